@@ -1,0 +1,22 @@
+// The native entry hook, as the app's Java activity declares it. On desktop
+// the hosts call the same function with null arguments.
+#pragma once
+
+#if defined(__ANDROID__) || defined(HOG_WITH_JNI)
+#include <jni.h>
+#else
+using JNIEnv = struct _JNIEnv;
+using jobject = void*;
+#endif
+
+// The activity is com.studio.hiddenobjects.AppActivity; its native method
+// `nativeInit()` is this function.
+#define HOG_ENTRY_HOOK_NAME "Java_com_studio_hiddenobjects_AppActivity_nativeInit"
+
+extern "C" void Java_com_studio_hiddenobjects_AppActivity_nativeInit(JNIEnv* env, jobject activity);
+
+namespace hog {
+// Puts the globals back to the values the library is loaded with, as a new
+// process would find them (hosts that start the game more than once).
+void resetGlobals();
+}  // namespace hog

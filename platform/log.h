@@ -1,0 +1,37 @@
+// The debug log and the platform log. Format strings are literals checked by
+// the compiler. Both work before any engine exists (they write to stderr).
+#pragma once
+
+#include <string>
+
+namespace plat {
+
+enum class LogPriority { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6 };
+
+const char* toString(LogPriority p);
+
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void write(LogPriority priority, const std::string& tag, const std::string& text) = 0;
+};
+
+// Writes "D/tag: text" lines to standard error.
+class StderrLogSink : public LogSink {
+public:
+    void write(LogPriority priority, const std::string& tag, const std::string& text) override;
+};
+
+// The sink used by the functions below; null restores the stderr sink.
+void setLogSink(LogSink* sink);
+LogSink& logSink();
+
+// The tag of the game's debug lines.
+inline constexpr const char* kDebugTag = "hog";
+
+[[gnu::format(printf, 1, 2)]] std::string format(const char* fmt, ...);
+[[gnu::format(printf, 1, 2)]] void debugLog(const char* fmt, ...);
+[[gnu::format(printf, 3, 4)]] void platformLog(LogPriority priority, const char* tag,
+                                                const char* fmt, ...);
+
+}  // namespace plat

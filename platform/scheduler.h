@@ -1,0 +1,43 @@
+// Schedules of screen methods, in whole ticks. A repeating schedule fires one
+// full interval after it is made and never drifts; one-shot requests for a
+// method already pending add nothing. Time counts only while the target's
+// scene runs.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/screen.h"
+#include "platform/time.h"
+
+namespace plat {
+
+class Scheduler {
+public:
+    void schedule(Node* target, const ScheduleKey& key, std::function<void(float)> fn,
+                  Ticks interval, bool repeat);
+    void unschedule(const Node* target, const ScheduleKey& key);
+    void unscheduleAll(const Node* target);
+    bool isScheduled(const Node* target, const ScheduleKey& key) const;
+    std::size_t size() const;
+
+    // Fires what falls due within `dt`, in time order; a call scheduled with
+    // delay 0 from inside a callback runs in the same update, after it.
+    void update(Ticks dt, const std::function<bool(const Node*)>& is_active);
+
+private:
+    struct Entry {
+        Node* target;
+        ScheduleKey key;
+        std::function<void(float)> fn;
+        Ticks interval;
+        Ticks elapsed;  // ticks counted towards the next call
+        bool repeat;
+        bool dead;
+        std::uint64_t seq;
+    };
+    std::vector<Entry> entries_;
+    std::uint64_t next_seq_ = 0;
+};
+
+}  // namespace plat
