@@ -1,5 +1,34 @@
 #include "screens/loading_screen.h"
 
+#include <string>
+
+#include "platform/action.h"
+#include "platform/director.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/touch.h"
+#include "screens/hello_world.h"
+
+namespace {
+
+struct DotBlink {
+    plat::Vec2 design;
+    double hidden;  // seconds hidden at the start of each 1.5 s cycle
+    double shown;
+};
+
+// The three dots light up one after another and go out together.
+constexpr DotBlink kDots[3] = {
+    {{675, 440}, 0.5, 1.0},
+    {{695, 440}, 0.8, 0.7},
+    {{715, 440}, 1.0, 0.5},
+};
+
+constexpr double kTickSeconds = 0.1;
+constexpr float kFull = 100.0f;
+
+}  // namespace
+
 LoadingScreen::~LoadingScreen() = default;
 
 std::unique_ptr<plat::Scene> LoadingScreen::createScene() {
@@ -7,12 +36,96 @@ std::unique_ptr<plat::Scene> LoadingScreen::createScene() {
 }
 
 bool LoadingScreen::init() {
-    return plat::Screen::init();
-}
-bool LoadingScreen::onTouchBegan(plat::Touch*, plat::Event*) {
+    if (!plat::Screen::init()) return false;
+
+    percent = 0;
+    const plat::Size visible = plat::engine().director().visibleSize();
+    const float w = visible.width;
+    const float h = visible.height;
+    plat::debugLog("%3.0f", w);
+    scale_x = w / 1024;
+    scale_y = h / 768;
+    auto design = [this](plat::Vec2 p) { return plat::Vec2{p.x * scale_x, p.y * scale_y}; };
+
+    auto bg = plat::Sprite::create("Mainscreen_bg.png");
+    bg->setName("bg_sprite");
+    bg->setScale(scale_x, scale_y);
+    bg->setPosition(w / 2, h / 2);
+    bg_sprite = addChild(std::move(bg));
+
+    auto landscape = plat::Sprite::create("loading_landscape.png");
+    landscape->setName("landscape_sprite");
+    landscape->setScale(scale_x, scale_y);
+    landscape->setPosition(w / 2, h / 2);
+    landscape_sprite = addChild(std::move(landscape));
+
+    for (int i = 0; i < 3; ++i) {
+        auto dot = plat::Sprite::create("Loadinddot.png");
+        dot->setName("loading_dots[" + std::to_string(i) + "]");
+        dot->setScale(scale_x, scale_y);
+        // Hidden from the start, so the first cycle begins dark.
+        dot->runAction(plat::hide());
+        loading_dots[i] = addChild(std::move(dot));
+    }
+    for (int i = 0; i < 3; ++i) loading_dots[i]->setPosition(design(kDots[i].design));
+    for (int i = 0; i < 3; ++i) {
+        loading_dots[i]->runAction(
+            plat::repeatForever(plat::sequence(plat::delayTime(kDots[i].hidden), plat::show(),
+                                               plat::delayTime(kDots[i].shown), plat::hide())));
+    }
+
+    auto label = plat::Label::create(plat::format("%d  %%", percent), "fonts/arial.ttf", 30);
+    label->setName("percent_label");
+    label->setPosition(design({513, 381}));
+    percent_label = addChild(std::move(label));
+
+    auto frame = plat::Sprite::create("Loadindbar_1.png");
+    frame->setName("bar_frame");
+    frame->setScale(scale_x, scale_y);
+    frame->setPosition(design({513, 300}));
+    bar_frame = addChild(std::move(frame));
+
+    auto bar = plat::ProgressBar::create(plat::Sprite::create("Loadindbar_2.png"));
+    bar->setName("bar_timer");
+    bar->setType(plat::ProgressBar::Type::Bar);
+    bar->setScale(scale_x, scale_y);
+    // Grows from the left edge and keeps its full height.
+    bar->setMidpoint({0, 0});
+    bar->setBarChangeRate({1, 0});
+    bar->setPercentage(0);
+    bar->setPosition(design({518, 300}));
+    bar_timer = addChild(std::move(bar));
+
+    schedule(&LoadingScreen::loadingProcess, kTickSeconds);
+
+    // This screen keeps the base enter step, so it listens from here.
+    listenForTouches();
     return true;
 }
-void LoadingScreen::onTouchMoved(plat::Touch*, plat::Event*) {}
-void LoadingScreen::onTouchEnded(plat::Touch*, plat::Event*) {}
-void LoadingScreen::loadingProcess(float) {}
-void LoadingScreen::replaceScreen(float) {}
+
+void LoadingScreen::loadingProcess(float /*dt*/) {
+    // The bar grows in whole steps from 0, so it meets 100 exactly.
+    if (bar_timer->percentage() == kFull) {
+        unschedule(&LoadingScreen::loadingProcess);
+        scheduleOnce(&LoadingScreen::replaceScreen, 0.0);
+        return;
+    }
+    percent = static_cast<int>(bar_timer->percentage());
+    percent_label->setString(plat::format("%d %%", percent));
+    bar_timer->setPercentage(bar_timer->percentage() + 1.0f);
+}
+
+void LoadingScreen::replaceScreen(float /*dt*/) {
+    plat::engine().director().replaceScene(HelloWorld::createScene(), plat::Transition::fade(1.0));
+}
+
+bool LoadingScreen::onTouchBegan(plat::Touch* /*touch*/, plat::Event* /*event*/) {
+    return true;
+}
+
+void LoadingScreen::onTouchMoved(plat::Touch* touch, plat::Event* /*event*/) {
+    const plat::Vec2 p = touch->getLocation();
+    plat::debugLog("%3.0f %3.0f", p.x, p.y);
+}
+
+void LoadingScreen::onTouchEnded(plat::Touch* /*touch*/, plat::Event* /*event*/) {}
