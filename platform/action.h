@@ -40,7 +40,8 @@ public:
     explicit IntervalAction(Ticks duration) : duration_(duration) {}
     void start(Node* target) override;
     Ticks step(Ticks dt) override;
-    bool isDone() const override { return elapsed_ >= duration_; }
+    // A zero-duration action is done only after its first step has run it.
+    bool isDone() const override { return !first_ && elapsed_ >= duration_; }
     Ticks duration() const override { return duration_; }
     virtual void update(float t) = 0;
 

@@ -35,9 +35,17 @@ private:
         bool repeat;
         bool dead;
         std::uint64_t seq;
+        // Made during an update by a call that itself ran at its moment of
+        // making: it waits for the next update, so such chains cannot spin.
+        bool deferred = false;
     };
     std::vector<Entry> entries_;
     std::uint64_t next_seq_ = 0;
+    // While updating: ticks into the frame of the call being made.
+    bool updating_ = false;
+    Ticks cursor_ = 0;
+    bool firing_instant_ = false;
+    void compact();
 };
 
 }  // namespace plat
