@@ -31,7 +31,7 @@ struct ContextAttributes {
 };
 
 class Director {
-public:
+  public:
     explicit Director(Size visible_size);
     ~Director();
 
@@ -70,12 +70,15 @@ public:
     bool acceptsTouches() const { return running_ && !outgoing_ && !pending_; }
     bool hasPendingScene() const { return pending_ != nullptr; }
 
-    // Frame steps, called by the engine in this order.
+    // Frame steps, called by the engine in this order. A change requested
+    // during a transition waits until that transition has ended.
     void applyPendingScene();
     void advanceTransition(Ticks dt);
+    // Destroys every scene (the engine's teardown).
+    void clear();
 
-private:
-    void enter(Scene* scene);
+  private:
+    void enter(Scene* scene, const Transition& t);
 
     Size visible_size_;
     Vec2 visible_origin_;

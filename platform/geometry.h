@@ -51,8 +51,10 @@ struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    // this * other: apply other first, then this.
+    // Applies this transform first, then `outer` (a child's then its parent's).
     Affine then(const Affine& outer) const;
+    // A singular transform (scale 0) inverts to one that sends every point to
+    // infinity.
     Affine inverse() const;
 };
 

@@ -14,7 +14,7 @@ namespace plat {
 class TouchListener;
 
 class ImageButton : public Node {
-public:
+  public:
     using Callback = std::function<void(Node* sender)>;
 
     static std::unique_ptr<ImageButton> create(const std::string& normal_image,
@@ -29,7 +29,7 @@ public:
 
     void draw(DrawList& out, const Affine& world, float alpha) const override;
 
-private:
+  private:
     friend class Menu;
     std::string normal_image_;
     std::string pressed_image_;
@@ -43,15 +43,16 @@ private:
 // priority) when created. Placed at (0, 0) by default, so the button's
 // position is a screen position.
 class Menu : public Node {
-public:
+  public:
     static std::unique_ptr<Menu> create(std::unique_ptr<ImageButton> item);
     ~Menu() override;
     NodeKind kind() const override { return NodeKind::Menu; }
 
     ImageButton* item() const { return item_; }
-    TouchListener* listener() const { return listener_; }
+    // Null once the listener was removed (remove all listeners).
+    TouchListener* listener() const;
 
-private:
+  private:
     ImageButton* item_ = nullptr;
     TouchListener* listener_ = nullptr;
     ImageButton* tracking_ = nullptr;

@@ -1,0 +1,172 @@
+#include "platform/engine.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/node.h"
+#include "platform/screen.h"
+
+namespace plat {
+
+namespace {
+Engine* g_current = nullptr;
+App* g_app = nullptr;
+
+void updateTree(Node* node, Ticks dt) {
+    node->update(dt);
+    for (Node* child : node->children()) updateTree(child, dt);
+}
+
+void drawTree(const Node* node, const Affine& parent_world, float alpha, DrawList& out) {
+    if (!node->isVisible()) return;
+    Affine world = node->nodeToParent().then(parent_world);
+    std::vector<Node*> kids = node->children();
+    std::size_t i = 0;
+    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i) drawTree(kids[i], world, alpha, out);
+    node->draw(out, world, alpha);
+    for (; i < kids.size(); ++i) drawTree(kids[i], world, alpha, out);
+}
+
+void fillBlack(Size screen, float alpha, DrawList& out) {
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Fill;
+    c.width = screen.width;
+    c.height = screen.height;
+    c.color = Color3{0, 0, 0};
+    c.alpha = alpha;
+    out.commands.push_back(std::move(c));
+}
+}  // namespace
+
+Engine::Engine(Size visible_size, Backends backends)
+    : director_(visible_size),
+      store_(std::make_unique<Store>(std::move(backends.store_file))),
+      audio_(backends.audio ? backends.audio : &null_audio_),
+      ads_(backends.ads ? backends.ads : &null_ads_),
+      textures_(backends.images ? backends.images : &null_images_),
+      fonts_(backends.fonts ? backends.fonts : &approx_fonts_),
+      asset_folder_(std::move(backends.asset_folder)) {}
+
+Engine::~Engine() {
+    // Nodes unregister themselves from the current engine as they go, so this
+    // one is current while its scenes are destroyed.
+    EngineScope scope(*this);
+    director_.clear();
+}
+
+void Engine::queueTouch(TouchPhase phase, int id, Vec2 screen_point) {
+    touch_queue_.push_back({phase, id, screen_point});
+}
+
+void Engine::deliver(const QueuedTouch& t) {
+    Scene* scene = director_.runningScene();
+    bool claimed = false;
+    if (t.phase == TouchPhase::Began) {
+        // A touch that begins during a scene change is dropped whole: its
+        // moves and its end go nowhere either.
+        if (director_.acceptsTouches()) {
+            Touch& touch = live_touches_[t.id];
+            touch = Touch{t.id, t.point, t.point, t.point};
+            claimed = touches_.dispatch(scene, TouchPhase::Began, touch);
+        } else {
+            live_touches_.erase(t.id);
+        }
+    } else {
+        auto it = live_touches_.find(t.id);
+        if (it != live_touches_.end()) {
+            Touch& touch = it->second;
+            touch.previous_location = touch.location;
+            touch.location = t.point;
+            if (director_.acceptsTouches()) claimed = touches_.dispatch(scene, t.phase, touch);
+            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled)
+                live_touches_.erase(it);
+        }
+    }
+    if (observer_) observer_->onTouch(t.phase, t.point, claimed);
+}
+
+void Engine::step(Ticks dt) {
+    director_.applyPendingScene();
+
+    // Handlers may queue further touches; those wait for the next frame.
+    std::deque<QueuedTouch> batch;
+    batch.swap(touch_queue_);
+    for (const QueuedTouch& t : batch) deliver(t);
+
+    auto active = [this](const Node* n) { return isActive(n); };
+    scheduler_.update(dt, active);
+    actions_.update(dt, active);
+    for (Scene* s : {director_.outgoingScene(), director_.runningScene()}) {
+        if (s && s->isRunning()) updateTree(s, dt);
+    }
+
+    director_.advanceTransition(dt);
+    now_ += dt;
+    ++frames_;
+}
+
+void Engine::drawScene(const Scene* scene, float alpha, DrawList& out) const {
+    if (scene) drawTree(scene, Affine{}, alpha, out);
+}
+
+void Engine::render(DrawList& out) const {
+    out.clear();
+    out.screen = director_.visibleSize();
+    const Scene* incoming = director_.runningScene();
+    const Scene* outgoing = director_.outgoingScene();
+    if (!outgoing) {
+        drawScene(incoming, 1, out);
+        return;
+    }
+    float p = director_.transitionProgress();
+    if (director_.transition().kind == Transition::Kind::Fade) {
+        // Down to black with the old scene, up from black with the new one.
+        if (p < 0.5f) {
+            drawScene(outgoing, 1, out);
+            fillBlack(out.screen, p * 2, out);
+        } else {
+            drawScene(incoming, 1, out);
+            fillBlack(out.screen, (1 - p) * 2, out);
+        }
+        return;
+    }
+    drawScene(outgoing, 1, out);
+    drawScene(incoming, p, out);
+}
+
+bool Engine::isActive(const Node* node) const {
+    if (!node) return false;
+    const Scene* s = node->scene();
+    return s && s->isRunning() && (s == director_.runningScene() || s == director_.outgoingScene());
+}
+
+Engine& engine() {
+    if (!g_current) {
+        std::fprintf(stderr, "plat::engine(): no engine installed (missing EngineScope?)\n");
+        std::abort();
+    }
+    return *g_current;
+}
+
+Engine* currentEngine() {
+    return g_current;
+}
+
+EngineScope::EngineScope(Engine& e) : previous_(g_current) {
+    g_current = &e;
+}
+EngineScope::~EngineScope() {
+    g_current = previous_;
+}
+
+App::App() {
+    g_app = this;
+}
+App::~App() {
+    if (g_app == this) g_app = nullptr;
+}
+App* App::instance() {
+    return g_app;
+}
+
+}  // namespace plat
