@@ -48,11 +48,11 @@ struct StoreCall {
 std::string defaultAssetDir();
 
 class HeadlessHost {
-public:
+  public:
     struct Options {
         plat::Size size{1024, 768};
         std::string assets = defaultAssetDir();
-        std::string store_file;   // empty: a fresh in-memory store
+        std::string store_file;  // empty: a fresh in-memory store
         bool host_has_view = true;
     };
     HeadlessHost();
@@ -123,7 +123,7 @@ public:
     // A JSON dump of the running scene's node tree.
     std::string dumpJson();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

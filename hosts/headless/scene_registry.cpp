@@ -1,0 +1,53 @@
+#include "hosts/headless/scene_registry.h"
+
+#include "screens/hello_world.h"
+#include "screens/level_screen.h"
+#include "screens/loading_screen.h"
+#if __has_include("levels/levels.h")
+#include "levels/levels.h"
+#define HOG_HAVE_LEVELS 1
+#endif
+
+namespace hog {
+
+namespace {
+
+struct Entry {
+    const char* name;
+    SceneFactory make;
+};
+
+const Entry kScenes[] = {
+    {"LoadingScreen", &LoadingScreen::createScene},
+    {"HelloWorld", &HelloWorld::createScene},
+    {"Level_screen", &Level_screen::createScene},
+#ifdef HOG_HAVE_LEVELS
+    {"Level_1", &Level_1::createScene},
+    {"Level_2", &Level_2::createScene},
+    {"Level_3", &Level_3::createScene},
+    {"Level_4", &Level_4::createScene},
+    {"Level_5", &Level_5::createScene},
+    {"Level_6", &Level_6::createScene},
+    {"Level_7", &Level_7::createScene},
+    {"Level_8", &Level_8::createScene},
+    {"Level_9", &Level_9::createScene},
+    {"Level_10", &Level_10::createScene},
+#endif
+};
+
+}  // namespace
+
+SceneFactory sceneFactory(const std::string& screen_class) {
+    for (const auto& e : kScenes) {
+        if (screen_class == e.name) return e.make;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> sceneClasses() {
+    std::vector<std::string> names;
+    for (const auto& e : kScenes) names.emplace_back(e.name);
+    return names;
+}
+
+}  // namespace hog

@@ -1,0 +1,293 @@
+#include "hosts/headless/sim.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/scene_registry.h"
+
+namespace hog {
+
+namespace {
+
+ShotHook& shotHook() {
+    static ShotHook hook;
+    return hook;
+}
+
+bool parseNumber(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    const char* begin = s.data();
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string s; in >> s;) w.push_back(s);
+    return w;
+}
+
+bool parseSize(const std::string& s, plat::Size& out) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    double w = 0, h = 0;
+    if (!parseNumber(s.substr(0, x), w) || !parseNumber(s.substr(x + 1), h)) return false;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384 || w != std::floor(w) || h != std::floor(h))
+        return false;
+    out = {static_cast<float>(w), static_cast<float>(h)};
+    return true;
+}
+
+}  // namespace
+
+void setShotHook(ShotHook hook) {
+    shotHook() = std::move(hook);
+}
+
+bool parseScript(const std::string& text, std::vector<ScriptLine>& out, ScriptError& error) {
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    double last_t = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        auto hash = raw.find('#');
+        if (hash != std::string::npos) raw.resize(hash);
+        auto w = words(raw);
+        if (w.empty()) continue;
+        auto fail = [&](std::string message) {
+            error = {number, std::move(message)};
+            return false;
+        };
+        ScriptLine line;
+        line.line = number;
+        if (!parseNumber(w[0], line.t) || line.t < 0)
+            return fail("time '" + w[0] + "' is not a number of seconds >= 0");
+        if (line.t < last_t) return fail("time " + w[0] + " is earlier than the line before");
+        if (w.size() < 2) return fail("missing command after the time");
+        const std::string& cmd = w[1];
+        struct Touch {
+            const char* name;
+            ScriptLine::Kind kind;
+        };
+        static const Touch kTouches[] = {{"tap", ScriptLine::Kind::Tap},
+                                         {"down", ScriptLine::Kind::Down},
+                                         {"move", ScriptLine::Kind::Move},
+                                         {"up", ScriptLine::Kind::Up}};
+        bool matched = false;
+        for (const auto& t : kTouches) {
+            if (cmd != t.name) continue;
+            matched = true;
+            if (w.size() != 4) return fail(cmd + " takes a design point: T " + cmd + " X Y");
+            double x = 0, y = 0;
+            if (!parseNumber(w[2], x) || !parseNumber(w[3], y))
+                return fail("point '" + w[2] + " " + w[3] + "' is not two numbers");
+            line.kind = t.kind;
+            line.point = {static_cast<float>(x), static_cast<float>(y)};
+        }
+        if (!matched) {
+            if (cmd == "background" || cmd == "foreground" || cmd == "dump") {
+                if (w.size() != 2) return fail(cmd + " takes no arguments");
+                line.kind = cmd == "background"   ? ScriptLine::Kind::Background
+                            : cmd == "foreground" ? ScriptLine::Kind::Foreground
+                                                  : ScriptLine::Kind::Dump;
+            } else if (cmd == "shot") {
+                if (w.size() != 3) return fail("shot takes one file name: T shot FILE");
+                line.kind = ScriptLine::Kind::Shot;
+                line.file = w[2];
+            } else {
+                return fail("unknown command '" + cmd + "'");
+            }
+        }
+        last_t = line.t;
+        out.push_back(std::move(line));
+    }
+    return true;
+}
+
+bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& v) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--script") {
+            if (!value(out.script_file)) return false;
+        } else if (a == "--until") {
+            double s = 0;
+            if (!value(v)) return false;
+            if (!parseNumber(v, s) || s < 0 || s > 1e6) {
+                error = "--until '" + v + "' is not a number of seconds from 0 to 1000000";
+                return false;
+            }
+            out.until = s;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            if (!parseSize(v, out.size)) {
+                error = "--size '" + v + "' is not WIDTHxHEIGHT (for example 1024x768)";
+                return false;
+            }
+        } else if (a == "--store") {
+            if (!value(out.store_file)) return false;
+        } else if (a == "--assets") {
+            if (!value(out.assets)) return false;
+        } else if (a == "--scene") {
+            if (!value(out.scene)) return false;
+            if (!sceneFactory(out.scene)) {
+                error = "--scene '" + out.scene + "' is not a screen class";
+                return false;
+            }
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+struct StreamTrace : HeadlessHost::TraceSink {
+    explicit StreamTrace(std::ostream& o) : out(o) {}
+    void event(const std::string& json_line) override { out << json_line << '\n'; }
+    std::ostream& out;
+};
+
+}  // namespace
+
+int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    SimOptions options;
+    std::string error;
+    if (!parseSimOptions(args, options, error)) {
+        err << "hog sim: " << error << '\n';
+        return 2;
+    }
+    std::vector<ScriptLine> script;
+    if (!options.script_file.empty()) {
+        std::ifstream in(options.script_file, std::ios::binary);
+        if (!in) {
+            err << "hog sim: cannot read script '" << options.script_file << "'\n";
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        ScriptError se;
+        if (!parseScript(text.str(), script, se)) {
+            err << "hog sim: " << options.script_file << ":" << se.line << ": " << se.message
+                << '\n';
+            return 2;
+        }
+    }
+    HeadlessHost::Options host_options;
+    host_options.size = options.size;
+    if (!options.assets.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options.assets, ec)) {
+            err << "hog sim: asset folder '" << options.assets << "' does not exist\n";
+            return 2;
+        }
+        host_options.assets = options.assets;
+    }
+    host_options.store_file = options.store_file;
+
+    double until = 0;
+    if (options.until) {
+        until = *options.until;
+    } else if (!script.empty()) {
+        until = script.back().t + 1.0;
+    }
+
+    HeadlessHost host(host_options);
+    StreamTrace trace(out);
+    host.setTraceSink(&trace);
+    host.launch();
+    if (!options.scene.empty()) {
+        host.engine().director().replaceScene(sceneFactory(options.scene)());
+    }
+
+    const double frame = plat::toSeconds(host.engine().director().frameInterval());
+    std::size_t next = 0;
+    struct PendingUp {
+        plat::Vec2 point;
+    };
+    std::optional<PendingUp> pending_up;
+    auto emitDump = [&] {
+        nlohmann::json j;
+        j["t"] = std::round(host.time() * 1000.0) / 1000.0;
+        j["ev"] = "dump";
+        j["scene"] = host.sceneClass();
+        j["tree"] = nlohmann::json::parse(host.dumpJson());
+        out << j.dump() << '\n';
+    };
+    int status = 0;
+    while (host.time() + 1e-9 < until || pending_up) {
+        // The frame about to run ends at this time; input due by then joins it.
+        const double frame_end = host.time() + frame;
+        if (pending_up) {
+            host.touchUp(pending_up->point);
+            pending_up.reset();
+        }
+        std::vector<const ScriptLine*> after;
+        while (next < script.size() && script[next].t <= frame_end + 1e-9) {
+            const ScriptLine& l = script[next++];
+            switch (l.kind) {
+                case ScriptLine::Kind::Tap:
+                    host.touchDown(l.point);
+                    pending_up = PendingUp{l.point};
+                    break;
+                case ScriptLine::Kind::Down:
+                    host.touchDown(l.point);
+                    break;
+                case ScriptLine::Kind::Move:
+                    host.touchMove(l.point);
+                    break;
+                case ScriptLine::Kind::Up:
+                    host.touchUp(l.point);
+                    break;
+                case ScriptLine::Kind::Background:
+                    host.background();
+                    break;
+                case ScriptLine::Kind::Foreground:
+                    host.foreground();
+                    break;
+                case ScriptLine::Kind::Dump:
+                case ScriptLine::Kind::Shot:
+                    after.push_back(&l);
+                    break;
+            }
+        }
+        host.step();
+        for (const ScriptLine* l : after) {
+            if (l->kind == ScriptLine::Kind::Dump) {
+                emitDump();
+            } else if (!shotHook()) {
+                err << "hog sim: line " << l->line << ": shot needs the SDL host, not built here\n";
+            } else {
+                std::string shot_error;
+                if (!shotHook()(host, l->file, shot_error)) {
+                    err << "hog sim: line " << l->line << ": " << shot_error << '\n';
+                    status = 1;
+                }
+            }
+        }
+    }
+    host.setTraceSink(nullptr);
+    out.flush();
+    return status;
+}
+
+}  // namespace hog

@@ -1,0 +1,55 @@
+// `hog sim`: starts the game as the app does on the headless host, plays a
+// script of timed input on the virtual clock and writes a JSON Lines trace.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace hog {
+
+class HeadlessHost;
+
+struct ScriptLine {
+    enum class Kind { Tap, Down, Move, Up, Background, Foreground, Dump, Shot };
+    double t = 0;
+    Kind kind = Kind::Tap;
+    plat::Vec2 point;  // design point for touches
+    std::string file;  // shot
+    int line = 0;
+};
+
+struct ScriptError {
+    int line = 0;
+    std::string message;
+};
+
+// Parses a whole script; the first malformed line is an error.
+bool parseScript(const std::string& text, std::vector<ScriptLine>& out, ScriptError& error);
+
+struct SimOptions {
+    std::string script_file;
+    std::optional<double> until;
+    plat::Size size{1024, 768};
+    std::string store_file;
+    std::string assets;
+    std::string scene;
+};
+
+// Parses `hog sim`'s arguments (without "sim"); false with a message.
+bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std::string& error);
+
+// Renders the running frame into a PNG; installed by a host that can draw.
+using ShotHook =
+    std::function<bool(HeadlessHost& host, const std::string& file, std::string& error)>;
+void setShotHook(ShotHook hook);
+
+// Runs `hog sim` with the arguments after "sim"; returns the exit status
+// (0 done, 2 bad options or script).
+int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace hog
