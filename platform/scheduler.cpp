@@ -12,9 +12,11 @@ void Scheduler::schedule(Node* target, const ScheduleKey& key, std::function<voi
     for (auto& e : entries_) {
         if (e.dead || e.target != target || e.key != key) continue;
         // A pending call keeps its moment; a repeat keeps its phase and takes
-        // the new interval from its last call on.
+        // the new interval from its last call on. Time already counted past a
+        // shorter interval gives one call, not a burst of them.
         if (repeat) {
             e.interval = interval;
+            e.elapsed = std::min(e.elapsed, interval - (updating_ ? cursor_ : 0));
             e.repeat = true;
         }
         return;
