@@ -1,0 +1,186 @@
+"""Every file of the asset pack, by name, with what it is and where the game puts it.
+
+This module is the one list of asset names: the generator makes exactly these
+files, and the pack test checks the pack and the game's code against them.
+Positions are design points in the 1024 x 768 layout grid with y pointing up,
+as the game code places its nodes; image rows count down, so a design point
+(x, y) is pixel (x, 768 - y) of a full-screen picture.
+"""
+
+DESIGN_W = 1024
+DESIGN_H = 768
+
+# The level's play area; the list column (x < 108) and the top bar (y > 660)
+# are the HUD's.
+PLAY_LEFT = 108
+PLAY_TOP = 660
+
+LEVELS = range(1, 11)
+
+# Centres of the five list slots, first-row entry positions (design space).
+LIST_SLOTS = [(38, 611), (43, 519), (43, 430), (43, 344), (43, 252)]
+
+# Largest list entry that fits a slot without touching its neighbours.
+LIST_ENTRY_MAX = (86, 86)
+
+
+def object_name(level, k):
+    return f"level{level}_Obj{k}.png"
+
+
+def background_name(level):
+    return f"Level{level}_bg.png"
+
+
+def thumbnail_name(level):
+    return f"Level_{level}.png"
+
+
+# Levels share some of these images: 3, 4 and 5 draw level 3's, 8 draws 7's.
+EXTRA_OBJECT = {
+    1: "Level1_extra_object_place.png",
+    2: "Level2_extra_object_place.png",
+    3: "Level_3_extra_object.png",
+    4: "Level_3_extra_object.png",
+    5: "Level_3_extra_object.png",
+    6: "Level6_extra_object.png",
+    7: "Level7_extra_object.png",
+    8: "Level7_extra_object.png",
+    9: "Level9_extra_object.png",
+    10: "Level10_extra_object.png",
+}
+
+# Where each level's ten hidden objects stand (design space, object centres).
+SCENE_POSITIONS = {
+    1: [(256, 569), (827, 341), (381, 483), (302, 246), (804, 476),
+        (172, 360), (924, 302), (359, 384), (815, 240), (636, 611)],
+    2: [(751, 440), (708, 227), (381, 501), (634, 381), (518, 443),
+        (386, 335), (580, 575), (380, 614), (262, 211), (849, 314)],
+    3: [(943, 157), (159, 271), (329, 392), (654, 224), (971, 241),
+        (634, 371), (818, 356), (624, 504), (176, 570), (787, 151)],
+    4: [(773, 366), (545, 374), (230, 260), (735, 143), (496, 214),
+        (300, 482), (949, 286), (725, 543), (902, 325), (833, 168)],
+    5: [(270, 226), (725, 284), (679, 409), (562, 280), (357, 370),
+        (848, 550), (342, 570), (385, 175), (868, 199), (600, 154)],
+    6: [(270, 226), (725, 284), (679, 409), (562, 280), (357, 370),
+        (848, 550), (342, 570), (385, 175), (868, 199), (600, 154)],
+    7: [(779, 85), (459, 150), (552, 629), (492, 326), (160, 128),
+        (381, 465), (270, 173), (744, 579), (359, 85), (903, 538)],
+    8: [(631, 635), (914, 637), (501, 469), (431, 249), (512, 524),
+        (252, 308), (815, 182), (706, 554), (316, 614), (951, 377)],
+    9: [(625, 134), (446, 465), (507, 414), (193, 324), (549, 484),
+        (587, 568), (192, 590), (774, 567), (218, 169), (701, 203)],
+    10: [(491, 627), (157, 377), (156, 577), (962, 526), (984, 264),
+         (772, 386), (982, 408), (401, 133), (334, 72), (604, 527)],
+}
+
+# Full-screen pictures: drawn centred and scaled per axis to the screen.
+FULLSCREEN = {
+    "Mainscreen_bg.png": "main menu and loading screen background",
+    "loading_landscape.png": "loading screen: landscape and the word 'loading'",
+    "Level_screen_bg.png": "level selection background",
+    "panel.png": "level HUD frame: list column at the left, bar at the top",
+    "pause_screen_.png": "pause overlay",
+    "game_over_screen.png": "game-over overlay",
+    "out_of_hint.png": "out-of-hints overlay",
+    "lavel_complat_screen.png": "level-complete overlay",
+}
+for _n in LEVELS:
+    FULLSCREEN[background_name(_n)] = f"level {_n} picture"
+for _name in sorted(set(EXTRA_OBJECT.values())):
+    FULLSCREEN[_name] = "extra objects drawn over a level picture"
+
+# Buttons and other small pictures: name -> (role, design position where the
+# game puts it, or None where it moves or has several places).
+UI = {
+    # loading screen
+    "Loadinddot.png": ("loading dot", (675, 440)),
+    "Loadindbar_1.png": ("loading bar frame", (513, 300)),
+    "Loadindbar_2.png": ("loading bar fill", (518, 300)),
+    # main menu
+    "Mainscreen_quorvane.png": ("title word 1", (444, 666)),
+    "Mainscreen_zembric.png": ("title word 2", (551, 539)),
+    "Mainscreen_pelvoss.png": ("title word 3", (657, 440)),
+    "Mainscreen_santa.png": ("santa figure", (141, 304)),
+    "Mainscreen_bulb_1.png": ("hanging bauble", (896, 705)),
+    "Mainscreen_bulb_2.png": ("hanging bauble", (972, 679)),
+    "Mainscreen_star.png": ("gold star", (797, 724)),
+    "Mainscreen_tree.png": ("christmas tree", (511, 386)),
+    "Mainscreen_glow.png": ("soft glow", (517, 355)),
+    "Mainscreen_play.png": ("play button", (511, 303)),
+    "Mainscreen_more.png": ("more button", (511, 140)),
+    "Mainscreen_sound.png": ("sound on switch", (57, 703)),
+    "Mainscreen_mute.png": ("sound off switch", (57, 703)),
+    # level selection
+    "Levescreen_home.png": ("home button", (967, 708)),
+    "Levelscreen_pre.png": ("prev button", (62, 157)),
+    "Levelscreen_next.png": ("next button", (965, 154)),
+    # level HUD
+    "time.png": ("clock plate", (526, 735)),
+    "bulb.png": ("hint button", (48, 172)),
+    "light.png": ("glow over the hint button", (62, 190)),
+    "sound_btn.png": ("sound on switch", (930, 733)),
+    "mute_btn.png": ("sound off switch", (930, 733)),
+    "pause_btn.png": ("pause button", (849, 732)),
+    # overlay buttons
+    "resume_btn.png": ("resume button", (525, 420)),
+    "Gameover_home_btn.png": ("home button", (520, 370)),
+    "Gameover_restart_btn.png": ("restart button", (520, 470)),
+    "shope.png": ("shop button", (540, 530)),
+    "next.png": ("next button", (540, 400)),
+    "home.png": ("home button", (460, 400)),
+    "play.png": ("next button of the level-complete screen", (540, 530)),
+    "ref.png": ("replay button", (660, 400)),
+    "star_1.png": ("earned star; half size as the hint badge", (532, 280)),
+    "star_2.png": ("empty star", (532, 280)),
+}
+
+# Particle textures, beside the property lists that name them.
+PARTICLE_TEXTURES = {
+    "fx_spark.png": "soft round spark",
+    "fx_star.png": "small five-pointed star",
+}
+
+PARTICLES = {
+    "right_click.plist": ("short burst at a find", "fx_spark.png"),
+    "color_star1.plist": ("star that flies to the score, leaving a trail", "fx_star.png"),
+    "Object_Found_plist.plist": ("endless sparkle of the hint marker", "fx_spark.png"),
+}
+
+# name -> (role, seconds, loops)
+SOUNDS = {
+    "Mainscreen.mp3": ("background music loop", 8.0, True),
+    "mantle_clock_quick_tick_tock.mp3": ("clock ticking loop", 2.0, True),
+    "Button.mp3": ("button click", 0.15, False),
+    "Button_press.mp3": ("button press", 0.25, False),
+    "Butoon_press.mp3": ("pause button press", 0.3, False),
+    "Hints.mp3": ("hint sparkle", 0.9, False),
+    "Right.mp3": ("find chime", 0.6, False),
+    "Wrong.mp3": ("miss buzz", 0.45, False),
+    "Level complete.mp3": ("level-complete fanfare", 2.4, False),
+    "Level fail.mp3": ("time-out fall", 2.0, False),
+}
+
+FONT = "fonts/arial.ttf"
+
+# Files the generator writes beside the pack that the game does not load.
+MANIFEST = "manifest.json"
+CONTACT_SHEET = "contact_sheet.png"
+
+
+def object_names():
+    return [object_name(n, k) for n in LEVELS for k in range(1, 11)]
+
+
+def thumbnail_names():
+    return [thumbnail_name(n) for n in LEVELS]
+
+
+def image_names():
+    return sorted(set(FULLSCREEN) | set(UI) | set(PARTICLE_TEXTURES)
+                  | set(object_names()) | set(thumbnail_names()))
+
+
+def all_names():
+    """Every file of the pack that the game may load."""
+    return sorted(set(image_names()) | set(SOUNDS) | set(PARTICLES) | {FONT})
