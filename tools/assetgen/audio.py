@@ -167,7 +167,7 @@ def fall(seconds):
     t = _t(0.9)
     f = midi(64) * (1 + 0.03 * np.sin(2 * np.pi * 6 * t)) * np.linspace(1, 0.94, len(t))
     place(buf, tone(f, 0.9, "saw", 0.02, 0.5) * 0.5, 1.35)
-    return normalise(buf, 0.8)
+    return normalise(buf, 0.7)
 
 
 SYNTHS = {
