@@ -1,0 +1,28 @@
+// The ten level scenes: each is the shared gameplay over its own record, so
+// that restart and the level selection make a new instance of the right class.
+#pragma once
+
+#include <memory>
+
+#include "levels/level_scene.h"
+
+#define HOG_DECLARE_LEVEL(N)                                          \
+    class Level_##N : public LevelScene {                             \
+      public:                                                         \
+        Level_##N();                                                  \
+        static std::unique_ptr<plat::Scene> createScene();            \
+        std::unique_ptr<plat::Scene> createOwnScene() const override; \
+    };
+
+HOG_DECLARE_LEVEL(1)
+HOG_DECLARE_LEVEL(2)
+HOG_DECLARE_LEVEL(3)
+HOG_DECLARE_LEVEL(4)
+HOG_DECLARE_LEVEL(5)
+HOG_DECLARE_LEVEL(6)
+HOG_DECLARE_LEVEL(7)
+HOG_DECLARE_LEVEL(8)
+HOG_DECLARE_LEVEL(9)
+HOG_DECLARE_LEVEL(10)
+
+#undef HOG_DECLARE_LEVEL
