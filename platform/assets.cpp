@@ -3,8 +3,8 @@
 #include <png.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "platform/log.h"
 
@@ -48,12 +48,17 @@ bool decodePng(const std::uint8_t* data, std::size_t size, Image& out) {
 
 bool PngFolderImageSource::load(const std::string& name, Image& out) {
     if (name.empty()) return false;
-    std::string path = folder_.empty() ? name : folder_ + "/" + name;
+    std::filesystem::path path =
+        folder_.empty() ? std::filesystem::path(name) : std::filesystem::path(folder_) / name;
+    // A folder of that name would make the stream throw rather than fail.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0) return false;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+        return false;
     return decodePng(bytes.data(), bytes.size(), out);
 }
 

@@ -1,0 +1,163 @@
+#include "platform/assets.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "core_fixture.h"
+
+using namespace plat;
+
+namespace {
+
+// A w x h RGBA PNG whose pixel (x, y) is (x, y, 7, 255).
+std::vector<std::uint8_t> makePng(int w, int h) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &pixels[static_cast<std::size_t>((y * w + x) * 4)];
+            p[0] = static_cast<std::uint8_t>(x);
+            p[1] = static_cast<std::uint8_t>(y);
+            p[2] = 7;
+            p[3] = 255;
+        }
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = static_cast<png_uint_32>(w);
+    img.height = static_cast<png_uint_32>(h);
+    img.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    EXPECT_TRUE(png_image_write_to_memory(&img, nullptr, &size, 0, pixels.data(), 0, nullptr));
+    std::vector<std::uint8_t> out(size);
+    EXPECT_TRUE(png_image_write_to_memory(&img, out.data(), &size, 0, pixels.data(), 0, nullptr));
+    out.resize(size);
+    return out;
+}
+
+class TempFolder {
+  public:
+    TempFolder() {
+        path_ = std::filesystem::temp_directory_path() /
+                ("hog_core_assets_" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path_); }
+    void write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        std::filesystem::create_directories((path_ / name).parent_path());
+        std::ofstream(path_ / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    std::string str() const { return path_.string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
+TEST(DecodePng, GivesRgbaTopRowFirst) {
+    auto bytes = makePng(5, 3);
+    Image img;
+    ASSERT_TRUE(decodePng(bytes.data(), bytes.size(), img));
+    EXPECT_EQ(img.width, 5);
+    EXPECT_EQ(img.height, 3);
+    ASSERT_EQ(img.rgba.size(), 5u * 3 * 4);
+    // Pixel (4, 2): the last one.
+    const std::uint8_t* p = &img.rgba[(2 * 5 + 4) * 4];
+    EXPECT_EQ(p[0], 4);
+    EXPECT_EQ(p[1], 2);
+    EXPECT_EQ(p[2], 7);
+    EXPECT_EQ(p[3], 255);
+}
+
+TEST(DecodePng, RefusesWhatIsNotAWholePng) {
+    auto good = makePng(16, 16);
+    auto truncated =
+        std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    auto damaged = good;
+    damaged[damaged.size() / 2] ^= 0xFF;
+    std::vector<std::uint8_t> text{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g', '!'};
+    auto only_signature = std::vector<std::uint8_t>(good.begin(), good.begin() + 8);
+    auto too_wide = makePng(kMaxImageSide + 1, 1);
+    struct Case {
+        const char* what;
+        const std::vector<std::uint8_t>* bytes;
+    };
+    const Case cases[] = {{"half the file", &truncated},
+                          {"damaged pixels", &damaged},
+                          {"text", &text},
+                          {"signature only", &only_signature},
+                          {"wider than the limit", &too_wide}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image img;
+        EXPECT_FALSE(decodePng(c.bytes->data(), c.bytes->size(), img));
+        EXPECT_EQ(img.width, 0);
+    }
+    Image img;
+    EXPECT_FALSE(decodePng(nullptr, 0, img));
+}
+
+// Names are paths inside the asset folder, sub-folders included.
+TEST(PngFolder, LoadsByNameAndReportsMissingOrBrokenFiles) {
+    TempFolder dir;
+    dir.write("a.png", makePng(3, 2));
+    dir.write("sub/b.png", makePng(1, 4));
+    dir.write("broken.png", {0x89, 'P', 'N', 'G'});
+    PngFolderImageSource source(dir.str());
+    Image img;
+    ASSERT_TRUE(source.load("a.png", img));
+    EXPECT_EQ(img.width, 3);
+    ASSERT_TRUE(source.load("sub/b.png", img));
+    EXPECT_EQ(img.height, 4);
+    Image none;
+    EXPECT_FALSE(source.load("missing.png", none));
+    EXPECT_FALSE(source.load("broken.png", none));
+    EXPECT_FALSE(source.load("", none));
+    EXPECT_FALSE(source.load("sub", none));
+}
+
+TEST(PngFolder, SpriteSizeComesFromTheDecodedFile) {
+    TempFolder dir;
+    dir.write("obj.png", makePng(40, 30));
+    dir.write("bad.png", {1, 2, 3});
+    PngFolderImageSource source(dir.str());
+    coretest::LogRecord log;
+    setLogSink(&log);
+    {
+        Backends b;
+        b.images = &source;
+        Engine e(Size{1024, 768}, std::move(b));
+        EngineScope scope(e);
+        EXPECT_EQ(Sprite::create("obj.png")->contentSize(), (Size{40, 30}));
+        auto bad = Sprite::create("bad.png");
+        Sprite::create("bad.png");
+        EXPECT_EQ(bad->contentSize(), (Size{0, 0}));
+        EXPECT_EQ(log.count("bad.png"), 1);
+        EXPECT_EQ(e.textures().size(), 2u);
+    }
+    setLogSink(nullptr);
+}
+
+TEST(ApproxFont, MeasuresLinesAndCodePoints) {
+    ApproxFontMetrics m;
+    struct Case {
+        std::string text;
+        Size want;
+    };
+    const Case cases[] = {
+        {"", {0, 10}},         {"abcd", {20, 10}},
+        {"ab\nabc", {15, 20}}, {"\xC3\xA9t\xC3\xA9", {15, 10}},  // "été": three characters
+        {"a\n", {5, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(m.measure("fonts/arial.ttf", 10, c.text), c.want);
+    }
+}
