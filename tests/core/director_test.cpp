@@ -97,6 +97,7 @@ TEST_F(SceneChangeTest, FadeKeepsTheOutgoingSceneRunningAndBlocksTouches) {
 
     ProbeScreen* next = nullptr;
     engine.director().replaceScene(probeScene(&next), Transition::fade(1.0));
+    next->schedule(&ProbeScreen::tick, 10.0 / kTicksPerSecond);
     frame();
     ASSERT_TRUE(engine.director().inTransition());
     EXPECT_EQ(engine.director().outgoingScene(), s->scene());
@@ -109,6 +110,7 @@ TEST_F(SceneChangeTest, FadeKeepsTheOutgoingSceneRunningAndBlocksTouches) {
     EXPECT_GT(s->ticks, ticks_before + 25);
     EXPECT_GT(mover->position().x, x_before + 250);
     EXPECT_FALSE(*gone);
+    EXPECT_EQ(next->ticks, 30);  // the incoming scene runs from the start
     frames(30);
     EXPECT_TRUE(*gone);
     EXPECT_FALSE(engine.director().inTransition());

@@ -188,3 +188,28 @@ TEST_F(CoreTest, DispatchAsksOnlyTheScenesListeners) {
     d.removeFor(inside);
     EXPECT_FALSE(d.dispatch(scene.get(), TouchPhase::Began, t));
 }
+
+// The host's record of touches: what was claimed, and that a touch begun
+// during a scene change is dropped with its end.
+TEST_F(CoreTest, ObserverHearsEachTouchAndWhetherItWasClaimed) {
+    struct Obs : EngineObserver {
+        std::vector<std::string> seen;
+        void onTouch(TouchPhase phase, Vec2, bool claimed) override {
+            seen.push_back(std::to_string(static_cast<int>(phase)) + (claimed ? "+" : "-"));
+        }
+    } obs;
+    engine.setObserver(&obs);
+    ProbeScreen* s = runProbe();
+    s->claim = false;
+    int presses = 0;
+    addButton(s, {500, 400}, &presses);
+    tap({500, 400});
+    tap({10, 10});
+    ProbeScreen* next = nullptr;
+    engine.director().replaceScene(probeScene(&next), Transition::crossFade(1.0));
+    frame();
+    tap({10, 10});
+    EXPECT_EQ(obs.seen, (std::vector<std::string>{"0+", "2+", "0-", "2-", "0-", "2-"}));
+    EXPECT_TRUE(next->events.empty());
+    engine.setObserver(nullptr);
+}
