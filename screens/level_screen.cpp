@@ -1,22 +1,249 @@
 #include "screens/level_screen.h"
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/globals.h"
+#include "levels/levels.h"
+#include "platform/action.h"
+#include "platform/director.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "screens/hello_world.h"
+#include "screens/wobble.h"
+
+namespace {
+
+constexpr int kThumbs = 10;
+constexpr int kLastPage = 8;
+constexpr float kThumbY = 423;
+constexpr float kLeftSlot = 245;
+constexpr float kRightSlot = 782;
+constexpr float kWaitRightAsBuilt = 1524;
+constexpr std::uint8_t kOpen = 255;
+constexpr std::uint8_t kLocked = 150;
+constexpr double kCoolDown = 1.5;
+
+struct ThumbMove {
+    int thumb;  // 0-based
+    float x;    // design x, at design y 423
+};
+
+struct PageStep {
+    ThumbMove moves[3];
+    double seconds;
+};
+
+// Next, indexed by the page just reached (1 to 8): the page's left thumbnail
+// leaves to the left and the next two slide in.
+constexpr PageStep kNextSteps[kLastPage + 1] = {
+    {},
+    {{{0, -1536}, {1, 245}, {2, 782}}, 0.5},
+    {{{1, -1536}, {2, 245}, {3, 782}}, 0.5},
+    {{{2, -1536}, {3, 245}, {4, 782}}, 0.5},
+    {{{3, -1536}, {4, 245}, {5, 782}}, 0.5},
+    {{{4, -1536}, {5, 245}, {6, 782}}, 0.5},
+    {{{5, -1536}, {6, 245}, {7, 782}}, 0.5},
+    {{{6, -1536}, {7, 245}, {8, 782}}, 0.5},
+    {{{7, -1536}, {8, 245}, {9, 782}}, 0.5},
+};
+
+// Prev, indexed by the page just reached (0 to 7); the step back to page 4
+// is the slow one.
+constexpr PageStep kPrevSteps[kLastPage] = {
+    {{{0, 245}, {1, 782}, {2, 1536}}, 0.5}, {{{1, 245}, {2, 782}, {3, 1536}}, 0.5},
+    {{{2, 245}, {3, 782}, {4, 1536}}, 0.5}, {{{3, 245}, {4, 782}, {5, 1536}}, 0.5},
+    {{{4, 245}, {5, 782}, {6, 1536}}, 1.0}, {{{5, 245}, {6, 782}, {7, 1536}}, 0.5},
+    {{{6, 245}, {7, 782}, {8, 1536}}, 0.5}, {{{7, 245}, {8, 782}, {9, 1536}}, 0.5},
+};
+
+using SceneFactory = std::unique_ptr<plat::Scene> (*)();
+
+constexpr SceneFactory kLevelScenes[kThumbs] = {
+    &Level_1::createScene, &Level_2::createScene,  &Level_3::createScene, &Level_4::createScene,
+    &Level_5::createScene, &Level_6::createScene,  &Level_7::createScene, &Level_8::createScene,
+    &Level_9::createScene, &Level_10::createScene,
+};
+
+// Levels 1 to 3 open through a fade; the later ones replace the screen at once.
+constexpr int kFadedLevels = 3;
+
+void buttonSound() {
+    plat::engine().audio().playEffect("Button.mp3", false, 1.0f, 0.0f, 1.0f);
+}
+
+}  // namespace
+
 Level_screen::~Level_screen() = default;
 
 std::unique_ptr<plat::Scene> Level_screen::createScene() {
     return plat::createSceneWith<Level_screen>();
 }
 
-void Level_screen::onEnter() {
-    plat::Screen::onEnter();
-}
 bool Level_screen::init() {
-    return plat::Screen::init();
-}
-bool Level_screen::onTouchBegan(plat::Touch*, plat::Event*) {
+    if (!plat::Screen::init()) return false;
+
+    plat::Engine& eng = plat::engine();
+    eng.ads().showAdmobFullScreen();
+    next_ready = 1.0f;
+    prev_ready = 1.0f;
+
+    visible_size = eng.director().visibleSize();
+    scale_x = visible_size.width / 1024;
+    scale_y = visible_size.height / 768;
+    const float mean = (scale_x + scale_y) / 2;
+    auto design = [this](float x, float y) { return plat::Vec2{x * scale_x, y * scale_y}; };
+    auto make = [this](const std::string& image, const std::string& name) {
+        auto sprite = plat::Sprite::create(image);
+        sprite->setName(name);
+        sprite->setScale(scale_x, scale_y);
+        return sprite;
+    };
+
+    auto bg = make("Level_screen_bg.png", "bg_sprite");
+    bg->setPosition(visible_size.width / 2, visible_size.height / 2);
+    bg_sprite = addChild(std::move(bg));
+
+    auto home = make("Levescreen_home.png", "home_btn");
+    home->setPosition(design(967, 708));
+    home_btn = addChild(std::move(home));
+    // Pulses back to 1.0 itself, not to scale_x.
+    home_btn->runAction(plat::repeatForever(
+        plat::sequence(plat::scaleTo(1.0, 0.9f * scale_x), plat::scaleTo(1.0, 1.0f))));
+
+    auto more = plat::Sprite::create("Mainscreen_more.png");
+    more->setName("more_btn");
+    more->setScale(mean);
+    more->setPosition(design(70, 708));
+    more_btn = addChild(std::move(more));
+    more_btn->runAction(more_wobble(scale_x, scale_y));
+
+    auto prev = make("Levelscreen_pre.png", "prev_btn");
+    prev->setPosition(design(62, 157));
+    prev_btn = addChild(std::move(prev));
+
+    auto next = make("Levelscreen_next.png", "next_btn");
+    next->setPosition(design(965, 154));
+    next_btn = addChild(std::move(next));
+
+    for (int i = 0; i < kThumbs; ++i) {
+        auto thumb = make("Level_" + std::to_string(i + 1) + ".png",
+                          "level_thumbs[" + std::to_string(i) + "]");
+        const float x = i == 0 ? kLeftSlot : i == 1 ? kRightSlot : kWaitRightAsBuilt;
+        thumb->setPosition(design(x, kThumbY));
+        if (i > 0) thumb->setOpacity(kLocked);
+        level_thumbs[i] = addChild(std::move(thumb));
+    }
+
+    // Equality tests: a `Level` outside 1 to 9 opens nothing beyond level 1.
+    for (int k = 1; k <= 9; ++k) {
+        if (Level == k) {
+            for (int t = 1; t <= k; ++t) level_thumbs[t]->setOpacity(kOpen);
+        }
+    }
+
+    schedule(&Level_screen::timethod, 1.0);
     return true;
 }
-void Level_screen::onTouchMoved(plat::Touch*, plat::Event*) {}
-void Level_screen::onTouchEnded(plat::Touch*, plat::Event*) {}
-void Level_screen::nextEnabled(float) {}
-void Level_screen::prevEnabled(float) {}
-void Level_screen::timethod(float) {}
+
+void Level_screen::onEnter() {
+    plat::Screen::onEnter();
+    touch_listener = listenForTouches();
+}
+
+bool Level_screen::onTouchBegan(plat::Touch* touch, plat::Event* /*event*/) {
+    plat::Director& director = plat::engine().director();
+    const plat::Vec2 p = touch->getLocation();
+    const float mean = (scale_x + scale_y) / 2;
+    auto hit = [p](const plat::Sprite* sprite) { return sprite->boundingBox().contains(p); };
+    auto bounce = [mean](plat::Sprite* button) {
+        button->runAction(
+            plat::sequence(plat::scaleTo(0.1, 1.2f * mean), plat::scaleTo(0.1, mean)));
+    };
+    auto slide = [this](const PageStep& step) {
+        for (const ThumbMove& m : step.moves) {
+            level_thumbs[m.thumb]->runAction(plat::moveTo(
+                step.seconds,
+                {m.x * visible_size.width / 1024, kThumbY * visible_size.height / 768}));
+        }
+    };
+
+    // Every region is tested within one call: a hit does not end it.
+    if (hit(home_btn)) {
+        director.replaceScene(HelloWorld::createScene(), plat::Transition::fade(1.0));
+        buttonSound();
+    }
+    if (hit(more_btn)) {
+        plat::engine().ads().showChartboostFullScreen();
+        buttonSound();
+    }
+    if (hit(next_btn) && next_ready == 1.0f) {
+        buttonSound();
+        page_index += 1;
+        bounce(next_btn);
+        next_ready = 0.0f;
+        scheduleOnce(&Level_screen::nextEnabled, kCoolDown);
+        plat::debugLog("i = %d", page_index);
+        if (page_index > kLastPage) {
+            page_index = kLastPage;
+        } else {
+            if (page_index == 1) {
+                plat::debugLog("Enter in  Level1");
+                prev_btn->setOpacity(250);
+            }
+            slide(kNextSteps[page_index]);
+        }
+    }
+    if (hit(prev_btn) && prev_ready == 1.0f) {
+        buttonSound();
+        prev_ready = 0.0f;
+        scheduleOnce(&Level_screen::prevEnabled, kCoolDown);
+        bounce(prev_btn);
+        page_index -= 1;
+        plat::debugLog("i = %d", page_index);
+        if (page_index < 0) {
+            page_index = 0;
+        } else {
+            if (page_index == 0) prev_btn->setOpacity(50);
+            slide(kPrevSteps[page_index]);
+        }
+    }
+    for (int i = 0; i < kThumbs; ++i) {
+        // Level 1 is always open and has no opacity test.
+        if (!hit(level_thumbs[i]) || (i > 0 && level_thumbs[i]->opacity() != kOpen)) continue;
+        if (i < kFadedLevels) {
+            stopAllActions();
+            director.replaceScene(kLevelScenes[i](), plat::Transition::fade(1.0));
+        } else {
+            director.replaceScene(kLevelScenes[i]());
+        }
+    }
+    return true;
+}
+
+void Level_screen::onTouchMoved(plat::Touch* /*touch*/, plat::Event* /*event*/) {}
+
+void Level_screen::onTouchEnded(plat::Touch* touch, plat::Event* /*event*/) {
+    const plat::Vec2 p = touch->getLocation();
+    plat::debugLog("Width=%f", p.x);
+    plat::debugLog("Height=%f", p.y);
+}
+
+void Level_screen::nextEnabled(float /*dt*/) {
+    next_ready = 1.0f;
+}
+
+void Level_screen::prevEnabled(float /*dt*/) {
+    prev_ready = 1.0f;
+}
+
+void Level_screen::timethod(float /*dt*/) {
+    elapsed_seconds += 1;
+    clock_seconds = elapsed_seconds % 60;
+    // Once a minute from the fifth tick; earlier pulses keep running too.
+    if (clock_seconds == 5) {
+        next_btn->runAction(plat::repeatForever(
+            plat::sequence(plat::scaleTo(1.0, 0.9f * scale_x), plat::scaleTo(1.0, 1.0f))));
+    }
+}

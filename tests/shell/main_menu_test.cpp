@@ -338,3 +338,52 @@ TEST(ShellMenu, TapOnNothingWritesItsPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// The thirteen sprites in drawing order, with their images, places and
+// scales as built, on a screen that is not 4:3.
+TEST(ShellMenu, ThirteenSpritesInOrder) {
+    HeadlessHost::Options options;
+    options.size = {1280, 720};
+    HeadlessHost host(options);
+    ASSERT_TRUE(host.launchInto("HelloWorld"));
+    const float sx = 1.25f, sy = 720.0f / 768, s = (sx + sy) / 2;
+    struct Case {
+        const char* field;
+        const char* image;
+        plat::Vec2 design;
+        bool uniform;
+    };
+    const Case cases[] = {
+        {"bg_sprite", "Mainscreen_bg.png", {512, 384}, false},
+        {"title_sprites[0]", "Mainscreen_quorvane.png", {444, 666}, false},
+        {"title_sprites[1]", "Mainscreen_zembric.png", {551, 539}, false},
+        {"title_sprites[2]", "Mainscreen_pelvoss.png", {657, 440}, false},
+        {"decor_sprites[0]", "Mainscreen_santa.png", {141, 304}, false},
+        {"decor_sprites[1]", "Mainscreen_bulb_1.png", {896, 705}, false},
+        {"decor_sprites[2]", "Mainscreen_bulb_2.png", {972, 679}, false},
+        {"decor_sprites[3]", "Mainscreen_star.png", {797, 724}, false},
+        {"decor_sprites[4]", "Mainscreen_tree.png", {511, 386}, false},
+        {"decor_sprites[5]", "Mainscreen_glow.png", {517, 355}, false},
+        {"play_btn", "Mainscreen_play.png", {-511, 303}, false},
+        {"more_btn", "Mainscreen_more.png", {511, 140}, true},
+        {"sound_btn", "Mainscreen_sound.png", {-57, 703}, false},
+    };
+    const auto children = host.screen()->children();
+    ASSERT_EQ(children.size(), std::size(cases));
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.field);
+        auto* sprite = dynamic_cast<plat::Sprite*>(children[i]);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->name(), c.field);
+        EXPECT_EQ(sprite->imageFile(), c.image);
+        const plat::Vec2 want = screenOf(host, c.design.x, c.design.y);
+        EXPECT_TRUE(near(sprite->position().x, want.x) && near(sprite->position().y, want.y));
+        EXPECT_FLOAT_EQ(sprite->scaleX(), c.uniform ? s : sx);
+        EXPECT_FLOAT_EQ(sprite->scaleY(), c.uniform ? s : sy);
+    }
+}
+
+}  // namespace
