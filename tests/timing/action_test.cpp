@@ -369,9 +369,11 @@ TEST(ActionManager, RemovalDuringUpdateIsDeferred) {
     actions.add(victim.get(), plat::moveTo(0.1, {60, 0}));
     const Node* gone = victim.get();
     int asked_about_gone = 0;
+    bool removed = false;
     actions.update(kFrame, [&](const Node* node) {
         if (node == gone) ++asked_about_gone;
-        if (node == &other && victim) {
+        if (node == &other && !removed) {
+            removed = true;
             actions.removeAllFor(victim.get());
             actions.add(&other, plat::moveBy(0.1, {0, 60}));
         }

@@ -31,6 +31,8 @@ struct Clock {
     Scheduler scheduler;
     Ticks now = 0;
     bool active = true;
+    // Bumped by callbacks that capture only the clock.
+    int tally = 0;
 
     void step(Ticks dt = kFrame) {
         now += dt;
@@ -217,7 +219,8 @@ TEST(Schedule, NothingCountsWhileInactive) {
     c.active = false;
     c.scheduler.schedule(&screen, key(1), c.recorder(repeat_calls), plat::toTicks(1.0), true);
     c.scheduler.schedule(&screen, key(2), c.recorder(once_calls), plat::toTicks(0.5), false);
-    c.run(3000);
+    c.run(2000);
+    c.step(1000);  // one long frame would cover both delays
     EXPECT_TRUE(repeat_calls.empty());
     EXPECT_TRUE(once_calls.empty());
     c.active = true;
@@ -260,39 +263,46 @@ TEST(Schedule, CallbacksMayCancelThemselvesAndOthers) {
     EXPECT_EQ(c.scheduler.size(), 0u);
 }
 
-// Callbacks that add many schedules while the scheduler walks its entries
-// (the vector grows under the running callback).
+// A callback that adds many schedules while the scheduler walks its entries:
+// the vector grows under the running callback, whose closure (small enough
+// to live inside the entry) must not be read from the old storage.
 TEST(Schedule, CallbackMayAddManySchedules) {
     Clock c;
     Node screen;
-    int added_calls = 0;
     c.scheduler.schedule(
         &screen, key(0),
-        [&](float) {
+        [&c, &screen](float) {
             for (unsigned char k = 1; k <= 100; ++k) {
                 c.scheduler.schedule(
-                    &screen, key(k), [&](float) { ++added_calls; }, 0, false);
+                    &screen, key(k), [&c](float) { ++c.tally; }, 0, false);
             }
         },
         kFrame, false);
     c.step();
-    EXPECT_EQ(added_calls, 100);
+    EXPECT_EQ(c.tally, 100);
     EXPECT_EQ(c.scheduler.size(), 0u);
 }
 
-TEST(Schedule, UnscheduleAllTakesOnlyThatTarget) {
+// The same method on two screens is two schedules: cancelling one, or all of
+// one screen's, leaves the other.
+TEST(Schedule, CancelTakesOnlyThatTarget) {
     Clock c;
     Node a;
     Node b;
-    std::vector<Ticks> calls;
-    c.scheduler.schedule(&a, key(1), c.recorder(calls), 60, true);
-    c.scheduler.schedule(&a, key(2), c.recorder(calls), 60, false);
-    c.scheduler.schedule(&b, key(1), c.recorder(calls), 60, true);
-    c.scheduler.unscheduleAll(&a);
-    EXPECT_FALSE(c.scheduler.isScheduled(&a, key(1)));
+    std::vector<Ticks> a_calls;
+    std::vector<Ticks> b_calls;
+    c.scheduler.schedule(&a, key(1), c.recorder(a_calls), 60, true);
+    c.scheduler.schedule(&a, key(2), c.recorder(a_calls), 90, false);
+    c.scheduler.schedule(&b, key(1), c.recorder(b_calls), 60, true);
+    c.scheduler.schedule(&b, key(2), c.recorder(b_calls), 90, false);
+    c.scheduler.unschedule(&a, key(1));
     EXPECT_TRUE(c.scheduler.isScheduled(&b, key(1)));
-    c.run(60);
-    EXPECT_EQ(calls, (std::vector<Ticks>{60}));
+    c.scheduler.unscheduleAll(&b);
+    EXPECT_TRUE(c.scheduler.isScheduled(&a, key(2)));
+    EXPECT_EQ(c.scheduler.size(), 1u);
+    c.run(120);
+    EXPECT_EQ(a_calls, (std::vector<Ticks>{90}));
+    EXPECT_TRUE(b_calls.empty());
 }
 
 }  // namespace
