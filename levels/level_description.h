@@ -22,4 +22,4 @@ struct LevelDescription {
 };
 
 // The record of level n (1 … 10).
-const LevelDescription& levelDescription(int n);
+const LevelDescription& levelRecord(int n);

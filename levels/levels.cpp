@@ -1,7 +1,7 @@
 #include "levels/levels.h"
 
 #define HOG_DEFINE_LEVEL(N)                                          \
-    Level_##N::Level_##N() : LevelScene(levelDescription(N)) {}      \
+    Level_##N::Level_##N() : LevelScene(levelRecord(N)) {}           \
     std::unique_ptr<plat::Scene> Level_##N::createScene() {          \
         return plat::createSceneWith<Level_##N>();                   \
     }                                                                \

@@ -1,5 +1,5 @@
-// The ten level scenes: each is the shared gameplay over its own record, so
-// that restart and the level selection make a new instance of the right class.
+// The ten level scenes: each is the shared gameplay over its own record, and
+// its own class, so that the level selection and restart make the right one.
 #pragma once
 
 #include <memory>
@@ -11,6 +11,8 @@
       public:                                                         \
         Level_##N();                                                  \
         static std::unique_ptr<plat::Scene> createScene();            \
+                                                                      \
+      protected:                                                      \
         std::unique_ptr<plat::Scene> createOwnScene() const override; \
     };
 
