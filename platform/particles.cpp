@@ -22,6 +22,7 @@ constexpr const char* kTag = "particles";
 // Large frames are simulated in slices of this many ticks (1/60 s), so that a
 // burst looks the same whatever the frame rate.
 constexpr Ticks kSliceTicks = 10;
+constexpr Ticks kMaxSlices = 600;
 // Embedded images get ids of their own, apart from those the texture cache
 // hands out.
 constexpr std::uint32_t kEmbeddedTextureIdBit = 0x80000000u;
@@ -211,14 +212,14 @@ void simulate(const ParticleConfig& c, ParticleState& s, Ticks ticks, Vec2 from,
         const std::size_t room =
             static_cast<std::size_t>(c.max_particles) -
             std::min<std::size_t>(s.particles.size(), static_cast<std::size_t>(c.max_particles));
-        std::size_t due = room;
-        if (std::isfinite(total) && total < static_cast<double>(room)) {
-            due = static_cast<std::size_t>(total);
-        }
-        for (std::size_t k = 1; k <= due; ++k) {
+        // With more due than there is room, the latest births are the ones
+        // still alive at the slice's end.
+        const double due = std::isfinite(total) ? std::floor(total) : static_cast<double>(room);
+        const double first = std::max(1.0, due - static_cast<double>(room) + 1);
+        for (double k = first; k <= due; ++k) {
             // Birth time within the slice, in ticks.
             double at = per_tick > 0 && std::isfinite(per_tick)
-                            ? std::clamp((static_cast<double>(k) - s.owed) / per_tick, 0.0, run)
+                            ? std::clamp((k - s.owed) / per_tick, 0.0, run)
                             : 0.0;
             float f = static_cast<float>(at / static_cast<double>(ticks));
             std::size_t before = s.particles.size();
@@ -284,8 +285,10 @@ void ParticleEffect::update(std::int64_t ticks) {
     const Vec2 now = free ? nodeToParent().apply({0, 0}) : Vec2{};
     const Vec2 start = state_->has_last_origin ? state_->last_origin : now;
     // A move between frames spreads the frame's particles along the path.
+    // A frame of minutes (a host waking up) gets longer slices, not more.
+    const Ticks step = std::max(kSliceTicks, (ticks + kMaxSlices - 1) / kMaxSlices);
     for (Ticks done = 0; done < ticks;) {
-        Ticks slice = std::min(kSliceTicks, ticks - done);
+        Ticks slice = std::min(step, ticks - done);
         float f0 = static_cast<float>(done) / static_cast<float>(ticks);
         float f1 = static_cast<float>(done + slice) / static_cast<float>(ticks);
         simulate(*config_, *state_, slice, start + (now - start) * f0, start + (now - start) * f1);

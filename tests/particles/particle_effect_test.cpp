@@ -107,6 +107,22 @@ TEST(particles_effect, FrameLengthDoesNotChangeTheCount) {
     }
 }
 
+// A host that wakes after an hour hands over one huge frame: the effect
+// catches up in bounded work and keeps its limits.
+TEST(particles_effect, HourLongFrameStaysBounded) {
+    Rig rig("hour");
+    auto e =
+        rig.effect("dense.plist", with(steadyEmitter(), {{"maxParticles", real(2000)},
+                                                         {"particleLifespan", real(1)},
+                                                         {"particleLifespanVariance", real(0.5)}}));
+    e->update(plat::kTicksPerSecond * 3600);
+    EXPECT_TRUE(e->isActive());
+    EXPECT_GT(e->particleCount(), 0u);
+    EXPECT_LE(e->particleCount(), 2000u);
+    e->update(kFrame);
+    EXPECT_LE(e->particleCount(), 2000u);
+}
+
 TEST(particles_effect, FiniteBurstDiesOutAndStaysANode) {
     Rig rig("burst");
     plat::Node parent;
