@@ -19,7 +19,7 @@
 
 namespace hog {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 std::string defaultAssetDir() {
     // An "assets" folder beside the executable wins, so an installed build

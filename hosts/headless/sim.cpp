@@ -226,11 +226,11 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
     };
     std::optional<PendingUp> pending_up;
     auto emitDump = [&] {
-        nlohmann::json j;
+        nlohmann::ordered_json j;
         j["t"] = std::round(host.time() * 1000.0) / 1000.0;
         j["ev"] = "dump";
         j["scene"] = host.sceneClass();
-        j["tree"] = nlohmann::json::parse(host.dumpJson());
+        j["tree"] = nlohmann::ordered_json::parse(host.dumpJson());
         out << j.dump() << '\n';
     };
     int status = 0;

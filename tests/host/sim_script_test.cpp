@@ -86,8 +86,9 @@ TEST(SimOptions, BadOptionsExitWithStatus2) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
         std::ostringstream out, err;
         EXPECT_EQ(hog::runSim(args, out, err), 2);
-        EXPECT_NE(err.str().find("hog sim: "), std::string::npos);
-        EXPECT_EQ(std::count(err.str().begin(), err.str().end(), '\n'), 1);
+        const std::string message = err.str();
+        EXPECT_EQ(message.rfind("hog sim: ", 0), 0u);
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
         EXPECT_TRUE(out.str().empty());
     }
 }
