@@ -92,6 +92,9 @@ class ActionManager {
 public:
     ActionManager();
     ~ActionManager();
+    // Starts the action now. Its time counts from the start of the current
+    // frame: the next update steps it by a whole frame. One added during an
+    // update is first stepped in the next frame's update.
     Action* add(Node* target, ActionPtr action);
     void removeAllFor(const Node* target);
     std::size_t countFor(const Node* target) const;

@@ -14,6 +14,9 @@ namespace plat {
 
 class Scheduler {
 public:
+    // A repeat of interval 0 runs once a frame. Rescheduling a repeat to an
+    // interval shorter than the time it has already counted gives one call
+    // at once rather than a burst.
     void schedule(Node* target, const ScheduleKey& key, std::function<void(float)> fn,
                   Ticks interval, bool repeat);
     void unschedule(const Node* target, const ScheduleKey& key);
