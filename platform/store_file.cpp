@@ -220,6 +220,11 @@ void parseKeyLine(std::string_view line, std::size_t number, StoreParse* out) {
         problem("bad key " + shown(line.substr(0, t1)));
         return;
     }
+    // Kept to what a save can write back, or the repair would fail.
+    if (key.size() > kStoreMaxKeyBytes) {
+        problem(format("key of %zu bytes is too long", key.size()));
+        return;
+    }
     std::string_view type = line.substr(t1 + 1, t2 - t1 - 1);
     std::string_view text = line.substr(t2 + 1);
     StoreValue value;
@@ -376,7 +381,8 @@ StoreMap FileStore::load() {
     if (!aside.empty()) {
         outcome = format("the damaged file is kept as \"%s\"", aside.c_str());
         std::string replace_error;
-        if (!replace(formatStoreText(parsed.map), &replace_error)) {
+        std::string clean = formatStoreText(parsed.map, &replace_error);
+        if (clean.empty() || !replace(clean, &replace_error)) {
             outcome += "; it could not be rewritten: " + replace_error;
         }
     }

@@ -113,6 +113,11 @@ TEST(StoreDamage, TableOfDamagedFiles) {
          signedText(std::string(20000, 'k') + "\tint\t1\nGet_Level\tint\t2\n"),
          {{"Get_Level", i32(2)}},
          "too long"},
+        {"key longer than a save may write",
+         signedText(std::string(plat::kStoreMaxKeyBytes + 1, 'k') +
+                    "\tint\t1\nGet_Level\tint\t2\n"),
+         {{"Get_Level", i32(2)}},
+         "too long"},
         {"bad checksum, every line readable", bad_crc, kProgress, "checksum mismatch"},
         {"checksum line garbled", whole.substr(0, whole.rfind("crc32 ")) + "crc32 zz\n", kProgress,
          "bad checksum line"},

@@ -41,6 +41,19 @@ TEST(StoreFormat, TextIsReadable) {
     EXPECT_TRUE(plat::parseStoreText(text).problems.empty());
 }
 
+// The example in the format's documentation is a whole file.
+TEST(StoreFormat, DocumentedExampleIsAWholeFile) {
+    std::string doc = storetest::readAll(HOG_SOURCE_DIR "/docs/store.md");
+    std::size_t start = doc.find("```\n");
+    ASSERT_NE(start, std::string::npos);
+    start += 4;
+    std::string example = doc.substr(start, doc.find("```", start) - start);
+    plat::StoreParse parsed = plat::parseStoreText(example);
+    EXPECT_TRUE(parsed.problems.empty()) << parsed.problems.front();
+    EXPECT_EQ(parsed.map.size(), 4u);
+    EXPECT_EQ(plat::formatStoreText(parsed.map), example);
+}
+
 // Every value, the extremes included, survives a save and a load through the
 // real file calls, and the file it leaves loads without a complaint.
 TEST(StoreFormat, ValuesRoundTripThroughARealFile) {
