@@ -1,6 +1,7 @@
 #include "platform/action.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -383,6 +384,7 @@ ActionManager::~ActionManager() = default;
 
 Action* ActionManager::add(Node* target, ActionPtr action) {
     if (!action) return nullptr;
+    assert(target && "action run on no node?");
     Action* raw = action.get();
     raw->start(target);
     // Appended while updating: it waits for the next frame, since the loop
