@@ -7,6 +7,7 @@
 
 #include "app/globals.h"
 #include "platform/director.h"
+#include "screens/hello_world.h"
 #include "shell_helpers.h"
 
 namespace {
@@ -342,12 +343,16 @@ TEST(ShellMenu, TapOnNothingWritesItsPosition) {
 namespace {
 
 // The thirteen sprites in drawing order, with their images, places and
-// scales as built, on a screen that is not 4:3.
+// scales as built (before a frame runs their actions), on a screen that is
+// not 4:3.
 TEST(ShellMenu, ThirteenSpritesInOrder) {
     HeadlessHost::Options options;
     options.size = {1280, 720};
     HeadlessHost host(options);
-    ASSERT_TRUE(host.launchInto("HelloWorld"));
+    host.launch();
+    const auto scene = HelloWorld::createScene();
+    ASSERT_EQ(scene->childCount(), 1u);
+    auto* screen = scene->children().front();
     const float sx = 1.25f, sy = 720.0f / 768, s = (sx + sy) / 2;
     struct Case {
         const char* field;
@@ -370,7 +375,7 @@ TEST(ShellMenu, ThirteenSpritesInOrder) {
         {"more_btn", "Mainscreen_more.png", {511, 140}, true},
         {"sound_btn", "Mainscreen_sound.png", {-57, 703}, false},
     };
-    const auto children = host.screen()->children();
+    const auto children = screen->children();
     ASSERT_EQ(children.size(), std::size(cases));
     for (std::size_t i = 0; i < children.size(); ++i) {
         const Case& c = cases[i];
