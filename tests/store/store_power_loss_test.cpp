@@ -115,6 +115,43 @@ TEST(StorePowerLoss, CrashDuringTheFirstSaveLeavesNoFileOrTheNewOne) {
     EXPECT_TRUE(bad.empty()) << joined(bad);
 }
 
+// Loading a damaged file copies it aside and rewrites the path; a crash at
+// any step of that repair still leaves the readable keys for the next launch,
+// and the damaged bytes either where they were or in a copy.
+TEST(StorePowerLoss, CrashWhileRepairingADamagedFile) {
+    using U = PowerLossFs::Unsynced;
+    std::string damaged = plat::formatStoreText(kNew);
+    damaged[damaged.size() - 2] = damaged[damaged.size() - 2] == '0' ? '1' : '0';
+    PowerLossFs base;
+    base.put(kPath, damaged);
+    PowerLossFs probe = base;
+    {
+        RecordingSink quiet;
+        plat::FileStore(kPath, &probe).load();
+    }
+    const std::size_t steps = probe.calls();
+    for (std::size_t k = 1; k <= steps + 1; ++k) {
+        for (U mode : {U::Dropped, U::Kept, U::Torn, U::Garbled}) {
+            for (std::size_t kept = 0;; ++kept) {
+                SCOPED_TRACE("crash before call " + std::to_string(k) + ", mode " +
+                             std::to_string(static_cast<int>(mode)) + ", kept " +
+                             std::to_string(kept));
+                PowerLossFs fs = base;
+                fs.cutPowerAtCall(k);
+                RecordingSink log;
+                plat::FileStore(kPath, &fs).load();
+                const std::size_t pending = fs.pendingEntries();
+                fs.crash({mode, kept});
+                EXPECT_EQ(plat::FileStore(kPath, &fs).load(), kNew);
+                bool bytes_kept = false;
+                for (const std::string& f : fs.files()) bytes_kept |= fs.contents(f) == damaged;
+                EXPECT_TRUE(bytes_kept);
+                if (kept >= pending) break;
+            }
+        }
+    }
+}
+
 // The stand-in is strict enough to matter: writers that skip a step of the
 // sequence are caught by the same crashes.
 TEST(StorePowerLoss, TheCrashesCatchWritersThatSkipAStep) {
