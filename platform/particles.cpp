@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <numbers>
 #include <random>
@@ -73,11 +72,27 @@ std::string assetPath(const std::string& folder, const std::string& file) {
     return folder.back() == '/' ? folder + file : folder + "/" + file;
 }
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+// Far above any effect with an embedded image; a bigger file is no effect.
+constexpr std::streamoff kMaxFileSize = 32 << 20;
+
+bool readFile(const std::string& path, std::string& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0) {
+        error = "cannot read the file";
+        return false;
+    }
+    if (size > kMaxFileSize) {
+        error = "the file is larger than " + std::to_string(kMaxFileSize) + " bytes";
+        return false;
+    }
+    in.seekg(0);
+    out.resize(static_cast<std::size_t>(size));
+    if (!in.read(out.data(), size)) {
+        error = "cannot read the file";
+        return false;
+    }
+    return true;
 }
 
 // Loaded configurations, shared while an effect uses them: every find creates
@@ -87,17 +102,15 @@ std::map<std::string, std::weak_ptr<const ParticleConfig>>& configCache() {
     return cache;
 }
 
-std::shared_ptr<const ParticleConfig> loadConfig(const std::string& file, std::string& error) {
-    const std::string path = assetPath(engine().assetFolder(), file);
+std::shared_ptr<const ParticleConfig> loadConfig(const Engine& engine, const std::string& file,
+                                                 std::string& error) {
+    const std::string path = assetPath(engine.assetFolder(), file);
     auto& cache = configCache();
     if (auto it = cache.find(path); it != cache.end()) {
         if (auto hit = it->second.lock()) return hit;
     }
     std::string bytes;
-    if (!readFile(path, bytes)) {
-        error = "cannot read the file";
-        return nullptr;
-    }
+    if (!readFile(path, bytes, error)) return nullptr;
     auto parsed = parseParticleConfig(bytes, error);
     if (!parsed) return nullptr;
     if (parsed->embedded_texture) {
@@ -246,8 +259,13 @@ std::unique_ptr<ParticleEffect> ParticleEffect::create(const std::string& plist_
     effect->file_ = plist_file;
     effect->state_ = std::make_unique<ParticleState>();
 
+    Engine* engine = currentEngine();
+    if (!engine) {
+        platformLog(LogPriority::Warn, kTag, "%s: no engine to load it in", plist_file.c_str());
+        return effect;
+    }
     std::string error;
-    auto config = loadConfig(plist_file, error);
+    auto config = loadConfig(*engine, plist_file, error);
     if (!config) {
         platformLog(LogPriority::Warn, kTag, "%s: %s", plist_file.c_str(), error.c_str());
         return effect;
@@ -255,7 +273,7 @@ std::unique_ptr<ParticleEffect> ParticleEffect::create(const std::string& plist_
     const Texture* texture = config->embedded_texture.get();
     if (!texture) {
         std::string name = folderOf(plist_file) + config->texture_file;
-        texture = engine().textures().get(name);
+        texture = engine->textures().get(name);
         if (!texture || !texture->ok) {
             platformLog(LogPriority::Warn, kTag, "%s: texture '%s' is missing or unreadable",
                         plist_file.c_str(), name.c_str());
@@ -264,7 +282,7 @@ std::unique_ptr<ParticleEffect> ParticleEffect::create(const std::string& plist_
     }
     effect->state_->texture = texture;
     // The same file at the same frame of a replay gives the same effect.
-    std::uint64_t frame = engine().frameCount();
+    std::uint64_t frame = engine->frameCount();
     effect->state_->rng.seed(fnv1a(plist_file) ^
                              static_cast<std::uint32_t>((frame * 0x9E3779B97F4A7C15ull) >> 32));
     effect->config_ = std::move(config);

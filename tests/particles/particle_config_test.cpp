@@ -247,17 +247,28 @@ TEST(particles_embedded, Base64) {
 
 // Every container an editor may use for the image, decoded to the same pixels.
 TEST(particles_embedded, DecodesByMagicBytes) {
+    using Pixel = std::function<int(int x, int y, int channel)>;
+    const Pixel straight = patternAt;
+    const Pixel opaque = [](int x, int y, int ch) { return ch == 3 ? 255 : patternAt(x, y, ch); };
+    const Pixel grey = [](int x, int y, int ch) { return patternAt(x, y, ch == 3 ? 1 : 0); };
+    const Pixel premultiplied = [](int x, int y, int ch) {
+        int a = patternAt(x, y, 3);
+        return ch == 3 ? a : std::min(255, patternAt(x, y, ch) * 255 / a);
+    };
     struct Case {
         std::string name;
         Bytes data;
+        Pixel want;
     };
     const Case cases[] = {
-        {"gzip PNG", compress(pngOf(3, 2), true)},
-        {"zlib PNG", compress(pngOf(3, 2), false)},
-        {"plain PNG", pngOf(3, 2)},
-        {"gzip TIFF RGBA little endian", compress(tiffOf(3, 2, 4, false, 1), true)},
-        {"gzip TIFF RGBA big endian", compress(tiffOf(3, 2, 4, true, 2), true)},
-        {"zlib TIFF RGB one strip", compress(tiffOf(3, 2, 3, false, 8), false)},
+        {"gzip PNG", compress(pngOf(3, 2), true), straight},
+        {"zlib PNG", compress(pngOf(3, 2), false), straight},
+        {"plain PNG", pngOf(3, 2), straight},
+        {"gzip TIFF RGBA little endian", compress(tiffOf(3, 2, 4, false, 1), true), straight},
+        {"gzip TIFF RGBA big endian", compress(tiffOf(3, 2, 4, true, 2), true), straight},
+        {"zlib TIFF RGB one strip", compress(tiffOf(3, 2, 3, false, 8), false), opaque},
+        {"TIFF grey and alpha", compress(tiffOf(3, 2, 2, false, 1), true), grey},
+        {"TIFF premultiplied", compress(tiffOf(3, 2, 4, false, 2, 1, 1), true), premultiplied},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,13 +277,11 @@ TEST(particles_embedded, DecodesByMagicBytes) {
         ASSERT_TRUE(plat::decodeEmbeddedImage(base64(c.data), image, error)) << error;
         ASSERT_EQ(image.width, 3);
         ASSERT_EQ(image.height, 2);
-        bool opaque = c.name.find("RGB one") != std::string::npos;
         for (int y = 0; y < 2; ++y) {
             for (int x = 0; x < 3; ++x) {
                 for (int ch = 0; ch < 4; ++ch) {
-                    auto got = image.rgba[static_cast<std::size_t>((y * 3 + x) * 4 + ch)];
-                    auto want = ch == 3 && opaque ? 255 : patternAt(x, y, ch);
-                    EXPECT_EQ(got, want) << x << "," << y << " channel " << ch;
+                    int got = image.rgba[static_cast<std::size_t>((y * 3 + x) * 4 + ch)];
+                    EXPECT_EQ(got, c.want(x, y, ch)) << x << "," << y << " channel " << ch;
                 }
             }
         }

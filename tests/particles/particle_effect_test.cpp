@@ -388,6 +388,7 @@ TEST(particles_effect, BrokenFilesLogOneLineAndDrawNothing) {
         {"truncated gzip", embedded(Bytes(gz.begin(), gz.begin() + 20)), "truncated"},
         {"not an image", embedded(compress({'B', 'M', 1, 2, 3, 4}, false)),
          "unsupported embedded texture format"},
+        {"huge file", std::string(33u << 20, ' '), "larger than"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,6 +410,16 @@ TEST(particles_effect, BrokenFilesLogOneLineAndDrawNothing) {
         EXPECT_TRUE(drawn(*e).empty());
         EXPECT_EQ(log.tagged("particles").size(), 1u) << "logs again while running";
     }
+}
+
+TEST(particles_effect, WithoutAnEngineItDrawsNothing) {
+    RecordingLog log;
+    auto e = ParticleEffect::create("right_click.plist");
+    EXPECT_FALSE(e->loaded());
+    e->update(kFrame);
+    EXPECT_TRUE(drawn(*e).empty());
+    ASSERT_EQ(log.tagged("particles").size(), 1u);
+    EXPECT_NE(log.tagged("particles")[0].text.find("right_click.plist"), std::string::npos);
 }
 
 // The asset pack's three effects, where the pack has been built.

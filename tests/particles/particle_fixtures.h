@@ -157,9 +157,9 @@ inline Bytes pngOf(int w, int h) {
 
 // An uncompressed TIFF of `spp` 8-bit samples per pixel (3 RGB, 4 RGBA), one
 // strip per `rows_per_strip` rows, in either byte order; `compression` is
-// only written into the tag.
+// only written into the tag; `extra_samples` 1 is premultiplied alpha.
 inline Bytes tiffOf(int w, int h, int spp, bool big_endian, int rows_per_strip,
-                    std::uint32_t compression = 1) {
+                    std::uint32_t compression = 1, std::uint32_t extra_samples = 2) {
     Bytes out;
     auto u16 = [&](std::uint32_t v) {
         if (big_endian)
@@ -223,16 +223,17 @@ inline Bytes tiffOf(int w, int h, int spp, bool big_endian, int rows_per_strip,
         {279, 4, static_cast<std::uint32_t>(strips), many(strips, counts_at, counts[0])},
         {284, 3, 1, 1},
     };
-    if (spp == 4 || spp == 2) entries.push_back({338, 3, 1, 2});
+    if (spp == 4 || spp == 2) entries.push_back({338, 3, 1, extra_samples});
     u16(static_cast<std::uint32_t>(entries.size()));
     for (const auto& e : entries) {
         u16(e.tag);
         u16(e.type);
         u32(e.count);
-        // Inline SHORTs sit in the first two bytes of the value field.
+        // Inline SHORTs fill the value field from its start; two of them
+        // (bits per sample of grey and alpha) repeat the one value.
         if (e.type == 3 && e.count * 2 <= 4) {
             u16(e.value);
-            u16(0);
+            u16(e.count == 2 ? e.value : 0);
         } else {
             u32(e.value);
         }
