@@ -35,21 +35,16 @@ struct PageStep {
     double seconds;
 };
 
-// Next, indexed by the page just reached (1 to 8): the page's left thumbnail
-// leaves to the left and the next two slide in.
-constexpr PageStep kNextSteps[kLastPage + 1] = {
-    {},
-    {{{0, -1536}, {1, 245}, {2, 782}}, 0.5},
-    {{{1, -1536}, {2, 245}, {3, 782}}, 0.5},
-    {{{2, -1536}, {3, 245}, {4, 782}}, 0.5},
-    {{{3, -1536}, {4, 245}, {5, 782}}, 0.5},
-    {{{4, -1536}, {5, 245}, {6, 782}}, 0.5},
-    {{{5, -1536}, {6, 245}, {7, 782}}, 0.5},
-    {{{6, -1536}, {7, 245}, {8, 782}}, 0.5},
-    {{{7, -1536}, {8, 245}, {9, 782}}, 0.5},
+// Next, by the page just reached (1 to 8, row p - 1): the old left
+// thumbnail leaves to the left and the next two slide in.
+constexpr PageStep kNextSteps[kLastPage] = {
+    {{{0, -1536}, {1, 245}, {2, 782}}, 0.5}, {{{1, -1536}, {2, 245}, {3, 782}}, 0.5},
+    {{{2, -1536}, {3, 245}, {4, 782}}, 0.5}, {{{3, -1536}, {4, 245}, {5, 782}}, 0.5},
+    {{{4, -1536}, {5, 245}, {6, 782}}, 0.5}, {{{5, -1536}, {6, 245}, {7, 782}}, 0.5},
+    {{{6, -1536}, {7, 245}, {8, 782}}, 0.5}, {{{7, -1536}, {8, 245}, {9, 782}}, 0.5},
 };
 
-// Prev, indexed by the page just reached (0 to 7); the step back to page 4
+// Prev, by the page just reached (0 to 7, row p); the step back to page 4
 // is the slow one.
 constexpr PageStep kPrevSteps[kLastPage] = {
     {{{0, 245}, {1, 782}, {2, 1536}}, 0.5}, {{{1, 245}, {2, 782}, {3, 1536}}, 0.5},
@@ -192,7 +187,7 @@ bool Level_screen::onTouchBegan(plat::Touch* touch, plat::Event* /*event*/) {
                 plat::debugLog("Enter in  Level1");
                 prev_btn->setOpacity(250);
             }
-            slide(kNextSteps[page_index]);
+            slide(kNextSteps[page_index - 1]);
         }
     }
     if (hit(prev_btn) && prev_ready == 1.0f) {
