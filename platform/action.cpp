@@ -82,7 +82,7 @@ Vec2 lerp(Vec2 a, Vec2 b, float t) {
 }
 
 class MoveTo : public IntervalAction {
-  public:
+public:
     MoveTo(Ticks d, Vec2 to) : IntervalAction(d), to_(to) {}
     void start(Node* target) override {
         IntervalAction::start(target);
@@ -91,13 +91,13 @@ class MoveTo : public IntervalAction {
     void update(float t) override { target_->setPosition(lerp(from_, to_, t)); }
     ActionPtr clone() const override { return std::make_unique<MoveTo>(duration(), to_); }
 
-  private:
+private:
     Vec2 to_;
     Vec2 from_;
 };
 
 class MoveBy : public IntervalAction {
-  public:
+public:
     MoveBy(Ticks d, Vec2 delta) : IntervalAction(d), delta_(delta) {}
     void start(Node* target) override {
         IntervalAction::start(target);
@@ -106,13 +106,13 @@ class MoveBy : public IntervalAction {
     void update(float t) override { target_->setPosition(from_ + delta_ * t); }
     ActionPtr clone() const override { return std::make_unique<MoveBy>(duration(), delta_); }
 
-  private:
+private:
     Vec2 delta_;
     Vec2 from_;
 };
 
 class ScaleTo : public IntervalAction {
-  public:
+public:
     ScaleTo(Ticks d, float sx, float sy) : IntervalAction(d), to_x_(sx), to_y_(sy) {}
     void start(Node* target) override {
         IntervalAction::start(target);
@@ -124,7 +124,7 @@ class ScaleTo : public IntervalAction {
     }
     ActionPtr clone() const override { return std::make_unique<ScaleTo>(duration(), to_x_, to_y_); }
 
-  private:
+private:
     float to_x_, to_y_;
     float from_x_ = 1, from_y_ = 1;
 };
@@ -132,7 +132,7 @@ class ScaleTo : public IntervalAction {
 // Hops along the straight line to the target; the hop height is added on top,
 // so a position set by someone else mid-jump is overwritten at the next step.
 class JumpTo : public IntervalAction {
-  public:
+public:
     JumpTo(Ticks d, Vec2 to, float height, int jumps)
         : IntervalAction(d), to_(to), height_(height), jumps_(jumps) {}
     void start(Node* target) override {
@@ -151,7 +151,7 @@ class JumpTo : public IntervalAction {
         return std::make_unique<JumpTo>(duration(), to_, height_, jumps_);
     }
 
-  private:
+private:
     Vec2 to_;
     float height_;
     int jumps_;
@@ -159,7 +159,7 @@ class JumpTo : public IntervalAction {
 };
 
 class FadeTo : public IntervalAction {
-  public:
+public:
     FadeTo(Ticks d, std::uint8_t to) : IntervalAction(d), to_(to) {}
     void start(Node* target) override {
         IntervalAction::start(target);
@@ -171,7 +171,7 @@ class FadeTo : public IntervalAction {
     }
     ActionPtr clone() const override { return std::make_unique<FadeTo>(duration(), to_); }
 
-  private:
+private:
     std::uint8_t to_;
     std::uint8_t from_ = 255;
 };
@@ -179,7 +179,7 @@ class FadeTo : public IntervalAction {
 // Straight from the start angle to the target: a node already at the target
 // turns nothing, which the title's repeated swing relies on.
 class RotateTo : public IntervalAction {
-  public:
+public:
     RotateTo(Ticks d, float to) : IntervalAction(d), to_(to) {}
     void start(Node* target) override {
         IntervalAction::start(target);
@@ -188,20 +188,20 @@ class RotateTo : public IntervalAction {
     void update(float t) override { target_->setRotation(lerp(from_, to_, t)); }
     ActionPtr clone() const override { return std::make_unique<RotateTo>(duration(), to_); }
 
-  private:
+private:
     float to_;
     float from_ = 0;
 };
 
 class Delay : public IntervalAction {
-  public:
+public:
     using IntervalAction::IntervalAction;
     void update(float) override {}
     ActionPtr clone() const override { return std::make_unique<Delay>(duration()); }
 };
 
 class SetVisible : public Action {
-  public:
+public:
     explicit SetVisible(bool visible) : visible_(visible) {}
     void start(Node* target) override {
         Action::start(target);
@@ -216,13 +216,13 @@ class SetVisible : public Action {
     ActionPtr clone() const override { return std::make_unique<SetVisible>(visible_); }
     Ticks duration() const override { return 0; }
 
-  private:
+private:
     bool visible_;
     bool done_ = false;
 };
 
 class Sequence : public Action {
-  public:
+public:
     explicit Sequence(std::vector<ActionPtr> steps) : steps_(std::move(steps)) {}
     void start(Node* target) override {
         Action::start(target);
@@ -255,13 +255,13 @@ class Sequence : public Action {
         return total;
     }
 
-  private:
+private:
     std::vector<ActionPtr> steps_;
     std::size_t index_ = 0;
 };
 
 class RepeatForever : public Action {
-  public:
+public:
     explicit RepeatForever(ActionPtr inner)
         : prototype_(std::move(inner)), current_(prototype_->clone()) {}
     void start(Node* target) override {
@@ -288,7 +288,7 @@ class RepeatForever : public Action {
     }
     Ticks duration() const override { return -1; }
 
-  private:
+private:
     ActionPtr prototype_;
     ActionPtr current_;
 };
@@ -296,7 +296,7 @@ class RepeatForever : public Action {
 using Curve = float (*)(float);
 
 class Ease : public IntervalAction {
-  public:
+public:
     Ease(std::unique_ptr<IntervalAction> inner, Curve curve)
         : IntervalAction(inner->duration()), inner_(std::move(inner)), curve_(curve) {}
     void start(Node* target) override {
@@ -310,7 +310,7 @@ class Ease : public IntervalAction {
             std::unique_ptr<IntervalAction>(static_cast<IntervalAction*>(copy.release())), curve_);
     }
 
-  private:
+private:
     std::unique_ptr<IntervalAction> inner_;
     Curve curve_;
 };

@@ -20,7 +20,7 @@ struct Image {
 };
 
 class ImageSource {
-  public:
+public:
     virtual ~ImageSource() = default;
     // False when the file is missing or cannot be decoded.
     virtual bool load(const std::string& name, Image& out) = 0;
@@ -28,18 +28,18 @@ class ImageSource {
 
 // Loads nothing: every image is missing.
 class NullImageSource : public ImageSource {
-  public:
+public:
     bool load(const std::string&, Image&) override { return false; }
 };
 
 // Reads the asset folder; decodes PNG with libpng.
 class PngFolderImageSource : public ImageSource {
-  public:
+public:
     explicit PngFolderImageSource(std::string folder) : folder_(std::move(folder)) {}
     bool load(const std::string& name, Image& out) override;
     const std::string& folder() const { return folder_; }
 
-  private:
+private:
     std::string folder_;
 };
 
@@ -59,18 +59,18 @@ struct Texture {
 };
 
 class TextureCache {
-  public:
+public:
     explicit TextureCache(ImageSource* source) : source_(source) {}
     const Texture* get(const std::string& name);
     std::size_t size() const { return textures_.size(); }
 
-  private:
+private:
     ImageSource* source_;
     std::map<std::string, std::unique_ptr<Texture>> textures_;
 };
 
 class FontMetrics {
-  public:
+public:
     virtual ~FontMetrics() = default;
     virtual Size measure(const std::string& font_file, float point_size,
                          const std::string& text) = 0;
@@ -79,7 +79,7 @@ class FontMetrics {
 // Without a font: about half the point size per character, one line height
 // per line. Good enough for layout where no font can be opened.
 class ApproxFontMetrics : public FontMetrics {
-  public:
+public:
     Size measure(const std::string& font_file, float point_size, const std::string& text) override;
 };
 

@@ -52,8 +52,8 @@ public:
     void setBackgroundMusicVolume(float volume);
     float backgroundMusicVolume() const { return music_volume_; }
 
-    int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
-                   float pan = 0.0f, float gain = 1.0f);
+    int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                   float gain = 1.0f);
     void stopEffect(int id);
     void setEffectsVolume(float volume);
     float effectsVolume() const { return effects_volume_; }

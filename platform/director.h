@@ -31,7 +31,7 @@ struct ContextAttributes {
 };
 
 class Director {
-  public:
+public:
     explicit Director(Size visible_size);
     ~Director();
 
@@ -77,7 +77,7 @@ class Director {
     // Destroys every scene (the engine's teardown).
     void clear();
 
-  private:
+private:
     void enter(Scene* scene, const Transition& t);
 
     Size visible_size_;

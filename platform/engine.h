@@ -34,7 +34,7 @@ struct Backends {
 };
 
 class EngineObserver {
-  public:
+public:
     virtual ~EngineObserver() = default;
     virtual void onSceneChange(const Scene& /*incoming*/, const Transition& /*t*/) {}
     virtual void onTouch(TouchPhase /*phase*/, Vec2 /*where*/, bool /*claimed*/) {}
@@ -43,7 +43,7 @@ class EngineObserver {
 };
 
 class Engine {
-  public:
+public:
     Engine(Size visible_size, Backends backends);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -75,7 +75,7 @@ class Engine {
     void setObserver(EngineObserver* o) { observer_ = o; }
     EngineObserver* observer() const { return observer_; }
 
-  private:
+private:
     struct QueuedTouch {
         TouchPhase phase;
         int id;
@@ -110,20 +110,20 @@ Engine& engine();
 Engine* currentEngine();
 
 class EngineScope {
-  public:
+public:
     explicit EngineScope(Engine& e);
     ~EngineScope();
     EngineScope(const EngineScope&) = delete;
     EngineScope& operator=(const EngineScope&) = delete;
 
-  private:
+private:
     Engine* previous_;
 };
 
 // The application object's base: records the one instance; the host calls
 // its handlers.
 class App {
-  public:
+public:
     App();
     virtual ~App();
     virtual bool onLaunch() = 0;

@@ -32,6 +32,6 @@ inline constexpr const char* kDebugTag = "hog";
 [[gnu::format(printf, 1, 2)]] std::string format(const char* fmt, ...);
 [[gnu::format(printf, 1, 2)]] void debugLog(const char* fmt, ...);
 [[gnu::format(printf, 3, 4)]] void platformLog(LogPriority priority, const char* tag,
-                                                const char* fmt, ...);
+                                               const char* fmt, ...);
 
 }  // namespace plat

@@ -14,7 +14,7 @@ namespace plat {
 class TouchListener;
 
 class ImageButton : public Node {
-  public:
+public:
     using Callback = std::function<void(Node* sender)>;
 
     static std::unique_ptr<ImageButton> create(const std::string& normal_image,
@@ -29,7 +29,7 @@ class ImageButton : public Node {
 
     void draw(DrawList& out, const Affine& world, float alpha) const override;
 
-  private:
+private:
     friend class Menu;
     std::string normal_image_;
     std::string pressed_image_;
@@ -43,7 +43,7 @@ class ImageButton : public Node {
 // priority) when created. Placed at (0, 0) by default, so the button's
 // position is a screen position.
 class Menu : public Node {
-  public:
+public:
     static std::unique_ptr<Menu> create(std::unique_ptr<ImageButton> item);
     ~Menu() override;
     NodeKind kind() const override { return NodeKind::Menu; }
@@ -52,7 +52,7 @@ class Menu : public Node {
     // Null once the listener was removed (remove all listeners).
     TouchListener* listener() const;
 
-  private:
+private:
     ImageButton* item_ = nullptr;
     TouchListener* listener_ = nullptr;
     ImageButton* tracking_ = nullptr;

@@ -22,7 +22,7 @@ enum class NodeKind { Node, Scene, Screen, Sprite, Label, Menu, MenuItem, Progre
 const char* toString(NodeKind kind);
 
 class Node {
-  public:
+public:
     Node();
     virtual ~Node();
     Node(const Node&) = delete;
@@ -105,10 +105,10 @@ class Node {
     // Appends this node's own drawing (not its children's).
     virtual void draw(DrawList& /*out*/, const Affine& /*world*/, float /*alpha*/) const {}
 
-  protected:
+protected:
     void setContentSize(Size s) { content_size_ = s; }
 
-  private:
+private:
     void adopt(std::unique_ptr<Node> child, int z);
 
     Node* parent_ = nullptr;
@@ -136,7 +136,7 @@ struct Texture;
 
 // An image from the asset folder; its pixel size is its content size.
 class Sprite : public Node {
-  public:
+public:
     static std::unique_ptr<Sprite> create(const std::string& image_file);
     NodeKind kind() const override { return NodeKind::Sprite; }
 
@@ -146,7 +146,7 @@ class Sprite : public Node {
 
     void draw(DrawList& out, const Affine& world, float alpha) const override;
 
-  private:
+private:
     std::string image_file_;
     const Texture* texture_ = nullptr;
 };
@@ -154,7 +154,7 @@ class Sprite : public Node {
 // Text in a TrueType font; white unless coloured. Its size is measured from
 // the font, one line per '\n', aligned left and top.
 class Label : public Node {
-  public:
+public:
     static std::unique_ptr<Label> create(const std::string& text, const std::string& font_file,
                                          float point_size);
     NodeKind kind() const override { return NodeKind::Label; }
@@ -166,7 +166,7 @@ class Label : public Node {
 
     void draw(DrawList& out, const Affine& world, float alpha) const override;
 
-  private:
+private:
     void measure();
 
     std::string text_;
@@ -176,7 +176,7 @@ class Label : public Node {
 
 // A bar that reveals part of a sprite's image, for loading bars.
 class ProgressBar : public Node {
-  public:
+public:
     enum class Type { Bar };
     static std::unique_ptr<ProgressBar> create(std::unique_ptr<Sprite> sprite);
     NodeKind kind() const override { return NodeKind::ProgressBar; }
@@ -192,7 +192,7 @@ class ProgressBar : public Node {
 
     void draw(DrawList& out, const Affine& world, float alpha) const override;
 
-  private:
+private:
     std::unique_ptr<Sprite> sprite_;
     Type type_ = Type::Bar;
     Vec2 midpoint_{0, 0};

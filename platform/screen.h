@@ -75,16 +75,18 @@ public:
     template <class T>
     void schedule(void (T::*method)(float), double interval_seconds) {
         T* self = static_cast<T*>(this);
-        scheduleImpl(scheduleKeyOf(method), [self, method](float dt) { (self->*method)(dt); },
-                     toTicks(interval_seconds), true);
+        scheduleImpl(
+            scheduleKeyOf(method), [self, method](float dt) { (self->*method)(dt); },
+            toTicks(interval_seconds), true);
     }
     // One call after the delay; while one is pending a second request adds
     // nothing. A delay of 0 runs after the current handler returns.
     template <class T>
     void scheduleOnce(void (T::*method)(float), double delay_seconds) {
         T* self = static_cast<T*>(this);
-        scheduleImpl(scheduleKeyOf(method), [self, method](float dt) { (self->*method)(dt); },
-                     toTicks(delay_seconds), false);
+        scheduleImpl(
+            scheduleKeyOf(method), [self, method](float dt) { (self->*method)(dt); },
+            toTicks(delay_seconds), false);
     }
     template <class T>
     void unschedule(void (T::*method)(float)) {

@@ -18,7 +18,7 @@ namespace plat {
 namespace {
 
 class PosixFileSystem : public FileSystem {
-  public:
+public:
     int open(const std::string& path, bool exclusive, int* fd) override {
         int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
         do {

@@ -15,7 +15,7 @@ namespace plat {
 
 // The few file calls a save and a load make. Each returns 0 or an errno value.
 class FileSystem {
-  public:
+public:
     virtual ~FileSystem() = default;
     // Creates or truncates `path` for writing; with `exclusive`, EEXIST when
     // it is already there.
@@ -59,7 +59,7 @@ StoreParse parseStoreText(std::string_view text);
 // and when the file is damaged copies it aside to "<path>.damaged-<n>" and
 // rewrites the path with what could be read.
 class FileStore : public StoreFile {
-  public:
+public:
     explicit FileStore(std::string path, FileSystem* fs = nullptr);
 
     StoreMap load() override;
@@ -67,7 +67,7 @@ class FileStore : public StoreFile {
 
     const std::string& path() const { return path_; }
 
-  private:
+private:
     bool makeFolder(const std::string& folder, std::string* error);
     // 0 or the errno of the step that failed (EEXIST: the exclusive name is taken).
     int writeWhole(const std::string& path, bool exclusive, const std::string& text,

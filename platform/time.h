@@ -17,6 +17,8 @@ constexpr Ticks toTicks(double seconds) {
     return static_cast<Ticks>(t < 0 ? t - 0.5 : t + 0.5);
 }
 
-constexpr double toSeconds(Ticks t) { return static_cast<double>(t) / kTicksPerSecond; }
+constexpr double toSeconds(Ticks t) {
+    return static_cast<double>(t) / kTicksPerSecond;
+}
 
 }  // namespace plat

@@ -17,7 +17,7 @@ class Screen;
 
 struct Touch {
     int id = 0;
-    Vec2 location;        // screen point, origin bottom left, y up
+    Vec2 location;  // screen point, origin bottom left, y up
     Vec2 start_location;
     Vec2 previous_location;
     Vec2 getLocation() const { return location; }

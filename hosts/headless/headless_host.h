@@ -48,7 +48,7 @@ struct StoreCall {
 std::string defaultAssetDir();
 
 class HeadlessHost {
-  public:
+public:
     struct Options {
         plat::Size size{1024, 768};
         std::string assets = defaultAssetDir();
@@ -123,7 +123,7 @@ class HeadlessHost {
     // A JSON dump of the running scene's node tree.
     std::string dumpJson();
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

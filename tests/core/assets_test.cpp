@@ -38,7 +38,7 @@ std::vector<std::uint8_t> makePng(int w, int h) {
 }
 
 class TempFolder {
-  public:
+public:
     TempFolder() {
         path_ = std::filesystem::temp_directory_path() /
                 ("hog_core_assets_" +
@@ -55,7 +55,7 @@ class TempFolder {
     }
     std::string str() const { return path_.string(); }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

@@ -43,7 +43,7 @@ struct LogRecord : plat::LogSink {
 
 // A screen that records its touches and can be told what to claim.
 class ProbeScreen : public plat::Screen {
-  public:
+public:
     bool init() override { return Screen::init(); }
     void onEnter() override {
         ++entered;
@@ -67,7 +67,7 @@ class ProbeScreen : public plat::Screen {
 };
 
 class CoreTest : public ::testing::Test {
-  protected:
+protected:
     CoreTest() {
         images.sizes = {{"button.png", {100, 50}}, {"bg.png", {1024, 768}}, {"bar.png", {200, 20}}};
         plat::setLogSink(&log);

@@ -25,7 +25,7 @@ Flag flag() {
 }  // namespace
 
 class SceneChangeTest : public CoreTest {
-  protected:
+protected:
     // A running probe screen with a witness, a 10-tick schedule, and a sprite
     // moving right by 1 point per tick for 10 s.
     ProbeScreen* busyScene(const Flag& gone, Sprite** mover) {

@@ -14,7 +14,7 @@
 namespace storetest {
 
 class PowerLossFs : public plat::FileSystem {
-  public:
+public:
     // What became of file data that was written but not synced.
     enum class Unsynced { Dropped, Kept, Torn, Garbled };
     struct Crash {
@@ -62,7 +62,7 @@ class PowerLossFs : public plat::FileSystem {
     int readFile(const std::string& path, std::size_t max_bytes, std::string* contents) override;
     int mkdir(const std::string& path) override;
 
-  private:
+private:
     struct Inode {
         std::string data;    // what a read sees
         std::string synced;  // what survives a crash for sure

@@ -16,7 +16,7 @@ namespace storetest {
 
 // Installed for its lifetime; the stderr sink comes back afterwards.
 class RecordingSink : public plat::LogSink {
-  public:
+public:
     struct Line {
         plat::LogPriority priority;
         std::string tag, text;
@@ -41,7 +41,7 @@ class RecordingSink : public plat::LogSink {
 
 // A fresh folder under the system's temporary folder, removed afterwards.
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "hog-store-XXXXXX").string();
@@ -59,7 +59,7 @@ class TempDir {
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
     const std::string& path() const { return path_; }
 
-  private:
+private:
     std::string path_;
 };
 

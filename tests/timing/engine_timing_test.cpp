@@ -18,7 +18,7 @@ using plat::Ticks;
 constexpr Ticks kFrame = 10;
 
 class TimedScreen : public plat::Screen {
-  public:
+public:
     std::string* trace = nullptr;
 
     void onEnter() override {
