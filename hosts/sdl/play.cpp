@@ -1,0 +1,261 @@
+// `hog play`: the game in an SDL2 window. Everything the loop calls exists in
+// SDL's Android port too (touch and app-lifecycle events, SDL_GetPrefPath).
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+
+#include "hosts/headless/headless_host.h"
+#include "hosts/sdl/mixer_audio.h"
+#include "hosts/sdl/play_options.h"
+#include "hosts/sdl/sdl_game.h"
+#include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_renderer.h"
+#include "hosts/sdl/shot.h"
+#include "hosts/sdl/ttf_fonts.h"
+#include "platform/log.h"
+
+namespace hog {
+
+namespace {
+
+constexpr const char* kTag = "sdl";
+
+// The store's default place: "hog" in the user's data folder, made when
+// missing. Empty when there is none (the store then lives in memory).
+std::string defaultStoreFile() {
+    char* base = SDL_GetPrefPath("", "hog");
+    if (!base) {
+        plat::platformLog(plat::LogPriority::Warn, kTag,
+                          "no data folder (%s); progress is kept only while the game runs",
+                          SDL_GetError());
+        return {};
+    }
+    std::string file = std::string(base) + "store.txt";
+    SDL_free(base);
+    return file;
+}
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    ~Window() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+// Touches and the left mouse button as one-by-one touches with ids of
+// their own; the mouse events SDL makes up from touches are left out.
+class InputRouter {
+public:
+    explicit InputRouter(SdlGame& game) : game_(game) {}
+
+    void handle(const SDL_Event& e) {
+        const plat::Size size = game_.engine().director().visibleSize();
+        switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    return;
+                if (mouse_id_)
+                    game_.touch(plat::TouchPhase::Cancelled, mouse_id_, e.button.x, e.button.y);
+                mouse_id_ = next_id_++;
+                game_.touch(plat::TouchPhase::Began, mouse_id_, e.button.x, e.button.y);
+                return;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_id_) return;
+                game_.touch(plat::TouchPhase::Moved, mouse_id_, e.motion.x, e.motion.y);
+                return;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    !mouse_id_)
+                    return;
+                game_.touch(plat::TouchPhase::Ended, mouse_id_, e.button.x, e.button.y);
+                mouse_id_ = 0;
+                return;
+            case SDL_FINGERDOWN: {
+                const int id = next_id_++;
+                fingers_[e.tfinger.fingerId] = id;
+                game_.touch(plat::TouchPhase::Began, id, e.tfinger.x * size.width,
+                            e.tfinger.y * size.height);
+                return;
+            }
+            case SDL_FINGERMOTION: {
+                auto it = fingers_.find(e.tfinger.fingerId);
+                if (it == fingers_.end()) return;
+                game_.touch(plat::TouchPhase::Moved, it->second, e.tfinger.x * size.width,
+                            e.tfinger.y * size.height);
+                return;
+            }
+            case SDL_FINGERUP: {
+                auto it = fingers_.find(e.tfinger.fingerId);
+                if (it == fingers_.end()) return;
+                game_.touch(plat::TouchPhase::Ended, it->second, e.tfinger.x * size.width,
+                            e.tfinger.y * size.height);
+                fingers_.erase(it);
+                return;
+            }
+            default:
+                return;
+        }
+    }
+
+private:
+    SdlGame& game_;
+    int next_id_ = 1;
+    int mouse_id_ = 0;
+    std::map<SDL_FingerID, int> fingers_;
+};
+
+}  // namespace
+
+int runPlay(const std::vector<std::string>& args, std::ostream& err) {
+    PlayOptions options;
+    std::string error;
+    if (!parsePlayOptions(args, options, error)) {
+        err << "hog play: " << error << " (see hog play --help)\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << playUsage();
+        return 0;
+    }
+    if (const char* shot = std::getenv("HOG_PLAY_SHOT"); shot && *shot) {
+        if (!parsePlayShot(shot, options, error)) {
+            err << "hog play: " << error << '\n';
+            return 2;
+        }
+    }
+    if (options.assets.empty()) {
+        options.assets = defaultAssetDir();
+    } else {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options.assets, ec)) {
+            err << "hog play: asset folder '" << options.assets << "' does not exist\n";
+            return 2;
+        }
+    }
+
+    // A touch is a touch and a click is a click; neither is copied into the other.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        err << "hog play: no display (" << SDL_GetError()
+            << "); run it under `xvfb-run -a hog play`, or replay a session without a window "
+               "with `hog sim`\n";
+        return 1;
+    }
+    struct SdlQuit {
+        ~SdlQuit() { SDL_Quit(); }
+    } sdl_quit;
+
+    if (options.fullscreen) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)
+            options.size = {static_cast<float>(mode.w), static_cast<float>(mode.h)};
+    }
+    const int width = static_cast<int>(options.size.width);
+    const int height = static_cast<int>(options.size.height);
+    Window win;
+    win.window = SDL_CreateWindow(
+        "Hidden Objects", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_SHOWN | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    if (!win.window) {
+        err << "hog play: cannot open a window (" << SDL_GetError()
+            << "); try `xvfb-run -a hog play` or `hog sim`\n";
+        return 1;
+    }
+    win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!win.renderer) {
+        err << "hog play: no renderer for the window (" << SDL_GetError() << ")\n";
+        return 1;
+    }
+    // Drawing is in visible-size units whatever the window's pixels are.
+    SDL_RenderSetLogicalSize(win.renderer, width, height);
+
+    if (options.store_file.empty()) options.store_file = defaultStoreFile();
+    if (!options.store_file.empty())
+        plat::platformLog(plat::LogPriority::Info, kTag, "store: %s", options.store_file.c_str());
+
+    TtfFonts fonts(options.assets);
+    MixerAudio audio(options.assets);
+    SdlRenderer renderer(win.renderer, &fonts);
+    {
+        SdlGame::Options game_options;
+        game_options.size = options.size;
+        game_options.assets = options.assets;
+        game_options.store_file = options.store_file;
+        game_options.fonts = &fonts;
+        game_options.audio = &audio;
+        SdlGame game(std::move(game_options));
+        InputRouter input(game);
+        game.launch();
+
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        const Uint64 start = SDL_GetPerformanceCounter();
+        Uint64 last = start;
+        bool shot_pending = !options.shot_file.empty();
+        bool running = true;
+        plat::DrawList list;
+        while (running) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                switch (e.type) {
+                    case SDL_QUIT:
+                        running = false;
+                        break;
+                    case SDL_APP_WILLENTERBACKGROUND:
+                        game.background();
+                        break;
+                    case SDL_APP_DIDENTERFOREGROUND:
+                        game.foreground();
+                        break;
+                    case SDL_RENDER_TARGETS_RESET:
+                    case SDL_RENDER_DEVICE_RESET:
+                        renderer.dropTextures();
+                        break;
+                    case SDL_WINDOWEVENT:
+                        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                            e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                            game.background();
+                        else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                                 e.window.event == SDL_WINDOWEVENT_SHOWN)
+                            game.foreground();
+                        break;
+                    default:
+                        input.handle(e);
+                        break;
+                }
+            }
+            const Uint64 now = SDL_GetPerformanceCounter();
+            game.advance(static_cast<double>(now - last) / freq);
+            last = now;
+
+            game.engine().render(list);
+            renderer.draw(list);
+            SDL_RenderPresent(win.renderer);
+
+            if (shot_pending && static_cast<double>(now - start) / freq >= options.shot_at) {
+                shot_pending = false;
+                std::string shot_error;
+                if (saveShot(game.engine(), options.assets, options.shot_file, shot_error))
+                    plat::platformLog(plat::LogPriority::Info, kTag, "frame saved to %s",
+                                      options.shot_file.c_str());
+                else
+                    plat::platformLog(plat::LogPriority::Warn, kTag, "%s", shot_error.c_str());
+            }
+
+            // Sleep out the rest of the frame interval the game asked for.
+            const double interval = game.engine().director().animationInterval();
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+            if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
+        }
+    }
+    return 0;
+}
+
+}  // namespace hog

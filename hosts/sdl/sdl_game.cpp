@@ -1,0 +1,93 @@
+#include "hosts/sdl/sdl_game.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/entry.h"
+#include "platform/log.h"
+#include "platform/store_file.h"
+
+namespace hog {
+
+namespace {
+constexpr const char* kAdsTag = "ads";
+}
+
+void LoggingAds::showBanner(int position_code) {
+    plat::platformLog(plat::LogPriority::Info, kAdsTag, "banner requested at position %d",
+                      position_code);
+}
+
+void LoggingAds::showAdmobFullScreen() {
+    plat::platformLog(plat::LogPriority::Info, kAdsTag, "AdMob full-screen advert requested");
+}
+
+void LoggingAds::showChartboostFullScreen() {
+    plat::platformLog(plat::LogPriority::Info, kAdsTag, "Chartboost full-screen advert requested");
+}
+
+SdlGame::SdlGame(Options options) : options_(std::move(options)), images_(options_.assets) {
+    plat::Backends b;
+    b.images = &images_;
+    b.fonts = options_.fonts;
+    b.audio = options_.audio;
+    b.ads = &ads_;
+    b.asset_folder = options_.assets;
+    if (!options_.store_file.empty())
+        b.store_file = std::make_unique<plat::FileStore>(options_.store_file);
+    engine_ = std::make_unique<plat::Engine>(options_.size, std::move(b));
+    scope_ = std::make_unique<plat::EngineScope>(*engine_);
+}
+
+SdlGame::~SdlGame() {
+    // The app object goes before the engine, as in the headless host; neither
+    // writes the store, so nothing reaches the file that the game did not flush.
+    delete plat::App::instance();
+    scope_.reset();
+    engine_.reset();
+}
+
+void SdlGame::launch() {
+    resetGlobals();
+    Java_com_studio_hiddenobjects_AppActivity_nativeInit(nullptr, nullptr);
+    if (auto* app = plat::App::instance()) {
+        app->setContextAttributes();
+        app->onLaunch();
+    }
+}
+
+plat::Ticks SdlGame::advance(double seconds) {
+    if (!(seconds > 0)) seconds = 0;
+    seconds = std::min(seconds, kMaxFrameSeconds);
+    auto& director = engine_->director();
+    if (!director.isAnimating()) {
+        // Stopped time is not owed to the game when it starts again.
+        carry_ticks_ = 0;
+        return 0;
+    }
+    const double total = carry_ticks_ + seconds * static_cast<double>(plat::kTicksPerSecond);
+    const double whole = std::floor(total);
+    carry_ticks_ = total - whole;
+    const auto ticks = static_cast<plat::Ticks>(whole);
+    if (ticks > 0) engine_->step(ticks);
+    return ticks;
+}
+
+void SdlGame::touch(plat::TouchPhase phase, int id, float window_x, float window_y) {
+    const plat::Size size = engine_->director().visibleSize();
+    engine_->queueTouch(phase, id, {window_x, size.height - window_y});
+}
+
+void SdlGame::background() {
+    if (background_) return;
+    background_ = true;
+    if (auto* app = plat::App::instance()) app->onBackground();
+}
+
+void SdlGame::foreground() {
+    if (!background_) return;
+    background_ = false;
+    if (auto* app = plat::App::instance()) app->onForeground();
+}
+
+}  // namespace hog

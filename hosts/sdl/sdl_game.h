@@ -1,0 +1,67 @@
+// The game as `hog play` runs it, without the window: the engine with the
+// SDL host's back ends, started as the app starts it, stepped by real
+// elapsed time and fed touches in window coordinates. The frame loop only
+// times and repeats `advance`; tests call it directly.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ads.h"
+#include "platform/engine.h"
+
+namespace hog {
+
+// Logs every advert request; there is no advert network on a desktop.
+class LoggingAds : public plat::AdsBackend {
+public:
+    void showBanner(int position_code) override;
+    void showAdmobFullScreen() override;
+    void showChartboostFullScreen() override;
+};
+
+class SdlGame {
+public:
+    struct Options {
+        plat::Size size{1024, 768};
+        std::string assets;
+        std::string store_file;  // empty: in memory only
+        plat::FontMetrics* fonts = nullptr;
+        plat::AudioBackend* audio = nullptr;
+    };
+    explicit SdlGame(Options options);
+    ~SdlGame();
+    SdlGame(const SdlGame&) = delete;
+    SdlGame& operator=(const SdlGame&) = delete;
+
+    plat::Engine& engine() { return *engine_; }
+
+    // Globals as loaded, the entry hook, the context attributes, the launch.
+    void launch();
+    // Real seconds since the last call, as whole ticks with the remainder
+    // carried on; steps only while the frame loop runs. Returns the ticks
+    // stepped.
+    plat::Ticks advance(double seconds);
+
+    // A touch at a window point (origin top left, y down, in visible-size units).
+    void touch(plat::TouchPhase phase, int id, float window_x, float window_y);
+
+    // Each is passed on once per change, however often the window reports it.
+    void background();
+    void foreground();
+    bool inBackground() const { return background_; }
+
+private:
+    Options options_;
+    plat::PngFolderImageSource images_;
+    LoggingAds ads_;
+    std::unique_ptr<plat::Engine> engine_;
+    std::unique_ptr<plat::EngineScope> scope_;
+    double carry_ticks_ = 0;
+    bool background_ = false;
+};
+
+// A stall longer than this (a debugger, a dragged window) counts as this much.
+inline constexpr double kMaxFrameSeconds = 0.25;
+
+}  // namespace hog

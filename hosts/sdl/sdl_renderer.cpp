@@ -1,0 +1,222 @@
+#include "hosts/sdl/sdl_renderer.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "hosts/sdl/ttf_fonts.h"
+#include "platform/assets.h"
+#include "platform/log.h"
+
+namespace hog {
+
+namespace {
+
+constexpr const char* kTag = "sdl";
+// Level clocks and scores make new strings all the time; past this many the
+// text cache starts again rather than growing for the whole session.
+constexpr std::size_t kMaxTextTextures = 512;
+
+Uint8 alphaByte(float alpha) {
+    if (!(alpha > 0)) return 0;
+    return static_cast<Uint8>(std::lround(std::min(alpha, 1.0f) * 255.0f));
+}
+
+}  // namespace
+
+QuadPlacement placeQuad(const plat::Affine& t, float w, float h, float screen_h) {
+    QuadPlacement p;
+    // In SDL's y-down space, with the content's own y measured down from its
+    // top edge, the linear part is [[a, -c], [-b, d]].
+    const double m00 = t.a, m10 = -t.b, m01 = -t.c, m11 = t.d;
+    const double sx = std::hypot(m00, m10);
+    const double det = m00 * m11 - m01 * m10;
+    if (sx < 1e-9 || std::fabs(det) < 1e-9 || !(w > 0) || !(h > 0)) {
+        p.empty = true;
+        return p;
+    }
+    const double theta = std::atan2(m10, m00);
+    const double cs = std::cos(theta), sn = std::sin(theta);
+    // Second column against the rotated y axis: its scale (negative: flipped)
+    // and what is left over, the shear.
+    const double sy = -sn * m01 + cs * m11;
+    const double shear = cs * m01 + sn * m11;
+    p.sheared = std::fabs(shear) > 1e-4 * std::max(1.0, std::fabs(sy));
+    // The content's centre, (w/2, h/2) either way up.
+    const plat::Vec2 c = t.apply({w / 2, h / 2});
+    const double cx = c.x, cy = screen_h - c.y;
+    const double dw = sx * w, dh = std::fabs(sy) * h;
+    p.dst = {static_cast<float>(cx - dw / 2), static_cast<float>(cy - dh / 2),
+             static_cast<float>(dw), static_cast<float>(dh)};
+    p.angle = theta * 180.0 / std::numbers::pi;
+    p.flip = sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    return p;
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, TtfFonts* fonts)
+    : renderer_(renderer), fonts_(fonts) {}
+
+SdlRenderer::~SdlRenderer() {
+    dropTextures();
+}
+
+void SdlRenderer::dropTextures() {
+    for (auto& [id, tex] : images_)
+        if (tex) SDL_DestroyTexture(tex);
+    for (auto& [key, text] : texts_)
+        if (text.texture) SDL_DestroyTexture(text.texture);
+    images_.clear();
+    texts_.clear();
+}
+
+SDL_Texture* SdlRenderer::imageTexture(const plat::Texture& t) {
+    if (auto it = images_.find(t.id); it != images_.end()) return it->second;
+    SDL_Texture* tex = nullptr;
+    const plat::Image* img = t.image.get();
+    if (img && img->width > 0 && img->height > 0 &&
+        img->rgba.size() >= static_cast<std::size_t>(img->width) * img->height * 4) {
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                img->width, img->height);
+        if (tex && SDL_UpdateTexture(tex, nullptr, img->rgba.data(), img->width * 4) != 0) {
+            SDL_DestroyTexture(tex);
+            tex = nullptr;
+        }
+        if (!tex)
+            plat::platformLog(plat::LogPriority::Warn, kTag, "image \"%s\" cannot be drawn: %s",
+                              t.name.c_str(), SDL_GetError());
+    }
+    // A failed texture is remembered too, so it logs once.
+    images_.emplace(t.id, tex);
+    return tex;
+}
+
+const SdlRenderer::TextTexture* SdlRenderer::textTexture(const plat::DrawCommand& c) {
+    if (!fonts_) return nullptr;
+    TextKey key{c.font, pixelSize(c.point_size), c.text};
+    if (auto it = texts_.find(key); it != texts_.end()) return &it->second;
+    TTF_Font* font = fonts_->font(c.font, c.point_size);
+    if (!font) return nullptr;
+    if (texts_.size() >= kMaxTextTextures) {
+        for (auto& [k, text] : texts_)
+            if (text.texture) SDL_DestroyTexture(text.texture);
+        texts_.clear();
+    }
+    // Drawn white once; the colour comes from the colour mod at each draw.
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* s = c.text.find('\n') == std::string::npos
+                         ? TTF_RenderUTF8_Blended(font, c.text.c_str(), white)
+                         : TTF_RenderUTF8_Blended_Wrapped(font, c.text.c_str(), white, 0);
+    TextTexture out;
+    if (s) {
+        out.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        out.w = s->w;
+        out.h = s->h;
+        SDL_FreeSurface(s);
+    }
+    return &texts_.emplace(std::move(key), out).first->second;
+}
+
+void SdlRenderer::draw(const plat::DrawList& list) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const float screen_h = list.screen.height;
+    for (const plat::DrawCommand& c : list.commands) {
+        switch (c.kind) {
+            case plat::DrawCommand::Kind::Image:
+                drawImage(c, screen_h);
+                break;
+            case plat::DrawCommand::Kind::Text:
+                drawText(c, screen_h);
+                break;
+            case plat::DrawCommand::Kind::Fill:
+                drawFill(c, screen_h);
+                break;
+        }
+    }
+}
+
+void SdlRenderer::copy(SDL_Texture* tex, const SDL_Rect& src, int tex_w, int tex_h,
+                       const plat::Affine& t, float w, float h, float screen_h,
+                       const plat::DrawCommand& c) {
+    const QuadPlacement p = placeQuad(t, w, h, screen_h);
+    if (p.empty) return;
+    const Uint8 alpha = alphaByte(c.alpha);
+    SDL_SetTextureBlendMode(tex, c.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    if (!p.sheared) {
+        SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(tex, alpha);
+        SDL_RenderCopyExF(renderer_, tex, &src, &p.dst, p.angle, nullptr,
+                          static_cast<SDL_RendererFlip>(p.flip));
+        return;
+    }
+    // Rotation and per-axis scale cannot say this one: two triangles instead,
+    // coloured through their vertices.
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    const SDL_Color col{c.color.r, c.color.g, c.color.b, alpha};
+    const float u0 = static_cast<float>(src.x) / tex_w,
+                u1 = static_cast<float>(src.x + src.w) / tex_w;
+    const float v0 = static_cast<float>(src.y) / tex_h,
+                v1 = static_cast<float>(src.y + src.h) / tex_h;
+    auto vertex = [&](float x, float y, float u, float v) {
+        const plat::Vec2 q = t.apply({x, y});
+        return SDL_Vertex{{q.x, screen_h - q.y}, col, {u, v}};
+    };
+    // Content y is up, so its top edge (y = h) holds the first pixel row.
+    const SDL_Vertex verts[4] = {vertex(0, h, u0, v0), vertex(w, h, u1, v0), vertex(w, 0, u1, v1),
+                                 vertex(0, 0, u0, v1)};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, tex, verts, 4, indices, 6);
+}
+
+void SdlRenderer::drawImage(const plat::DrawCommand& c, float screen_h) {
+    if (!c.texture || !c.texture->ok || alphaByte(c.alpha) == 0) return;
+    SDL_Texture* tex = imageTexture(*c.texture);
+    if (!tex) return;
+    const int tw = c.texture->width, th = c.texture->height;
+    SDL_Rect src;
+    src.x = std::clamp(static_cast<int>(std::lround(c.src_x)), 0, tw);
+    src.y = std::clamp(static_cast<int>(std::lround(c.src_y)), 0, th);
+    src.w = std::clamp(static_cast<int>(std::lround(c.src_w)), 0, tw - src.x);
+    src.h = std::clamp(static_cast<int>(std::lround(c.src_h)), 0, th - src.y);
+    if (src.w <= 0 || src.h <= 0) return;
+    copy(tex, src, tw, th, c.transform, c.width, c.height, screen_h, c);
+}
+
+void SdlRenderer::drawText(const plat::DrawCommand& c, float screen_h) {
+    if (c.text.empty() || alphaByte(c.alpha) == 0) return;
+    const TextTexture* text = textTexture(c);
+    if (!text || !text->texture) return;
+    // Centred on the label's box, so that a box measured by other metrics
+    // (the headless host's) still shows the text where the label stands.
+    plat::Affine centre;
+    centre.tx = (c.width - static_cast<float>(text->w)) / 2;
+    centre.ty = (c.height - static_cast<float>(text->h)) / 2;
+    const SDL_Rect src{0, 0, text->w, text->h};
+    copy(text->texture, src, text->w, text->h, centre.then(c.transform),
+         static_cast<float>(text->w), static_cast<float>(text->h), screen_h, c);
+}
+
+void SdlRenderer::drawFill(const plat::DrawCommand& c, float screen_h) {
+    const Uint8 alpha = alphaByte(c.alpha);
+    if (alpha == 0) return;
+    const plat::Vec2 corners[4] = {c.transform.apply({0, 0}), c.transform.apply({c.width, 0}),
+                                   c.transform.apply({0, c.height}),
+                                   c.transform.apply({c.width, c.height})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const auto& p : corners) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    const SDL_FRect r{x0, screen_h - y1, x1 - x0, y1 - y0};
+    SDL_SetRenderDrawBlendMode(renderer_, c.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, alpha);
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+}  // namespace hog

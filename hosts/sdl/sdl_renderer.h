@@ -1,0 +1,67 @@
+// Replays the platform's DrawList with an SDL_Renderer: image quads with
+// their transform, source rectangle, colour, opacity and blending; text
+// through SDL2_ttf; fills. Textures are made on first use and kept.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "platform/render.h"
+
+namespace hog {
+
+class TtfFonts;
+
+// Where SDL_RenderCopyEx puts a content rectangle (w x h, y up) that `t` maps
+// into a screen `screen_h` high: the destination before rotation, the angle
+// clockwise about its centre, and the flips. `sheared` when no rotation and
+// per-axis scale give `t` (the quad is then drawn as geometry).
+struct QuadPlacement {
+    SDL_FRect dst{};
+    double angle = 0;
+    int flip = SDL_FLIP_NONE;
+    bool sheared = false;
+    bool empty = false;  // scaled to nothing
+};
+QuadPlacement placeQuad(const plat::Affine& t, float w, float h, float screen_h);
+
+class SdlRenderer {
+public:
+    // `fonts` may be null: text is then left out.
+    SdlRenderer(SDL_Renderer* renderer, TtfFonts* fonts);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Clears to black and draws the list; the caller presents.
+    void draw(const plat::DrawList& list);
+    // Forgets every texture (the renderer lost them, as Android does).
+    void dropTextures();
+    std::size_t textureCount() const { return images_.size() + texts_.size(); }
+
+private:
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+    };
+    SDL_Texture* imageTexture(const plat::Texture& t);
+    const TextTexture* textTexture(const plat::DrawCommand& c);
+    void drawImage(const plat::DrawCommand& c, float screen_h);
+    void drawText(const plat::DrawCommand& c, float screen_h);
+    void drawFill(const plat::DrawCommand& c, float screen_h);
+    void copy(SDL_Texture* tex, const SDL_Rect& src, int tex_w, int tex_h, const plat::Affine& t,
+              float w, float h, float screen_h, const plat::DrawCommand& c);
+
+    SDL_Renderer* renderer_;
+    TtfFonts* fonts_;
+    std::unordered_map<std::uint32_t, SDL_Texture*> images_;
+    using TextKey = std::tuple<std::string, int, std::string>;
+    std::map<TextKey, TextTexture> texts_;
+};
+
+}  // namespace hog

@@ -1,0 +1,56 @@
+#include "hosts/sdl/shot.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+
+#include "hosts/headless/headless_host.h"
+#include "hosts/headless/sim.h"
+#include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_renderer.h"
+#include "hosts/sdl/ttf_fonts.h"
+#include "platform/engine.h"
+
+namespace hog {
+
+bool saveShot(const plat::Engine& engine, const std::string& asset_folder, const std::string& file,
+              std::string& error) {
+    plat::DrawList list;
+    engine.render(list);
+    const int w = static_cast<int>(std::lround(list.screen.width));
+    const int h = static_cast<int>(std::lround(list.screen.height));
+    if (w < 1 || h < 1) {
+        error = "shot: the visible area is empty";
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        error = std::string("shot: no surface: ") + SDL_GetError();
+        return false;
+    }
+    bool ok = false;
+    if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface)) {
+        {
+            TtfFonts fonts(asset_folder);
+            SdlRenderer renderer(r, &fonts);
+            renderer.draw(list);
+            SDL_RenderPresent(r);
+        }
+        SDL_DestroyRenderer(r);
+        ok = IMG_SavePNG(surface, file.c_str()) == 0;
+        if (!ok) error = "shot: cannot write '" + file + "': " + SDL_GetError();
+    } else {
+        error = std::string("shot: no software renderer: ") + SDL_GetError();
+    }
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+void installSdlShotHook() {
+    setShotHook([](HeadlessHost& host, const std::string& file, std::string& error) {
+        return saveShot(host.engine(), host.options().assets, file, error);
+    });
+}
+
+}  // namespace hog

@@ -1,0 +1,42 @@
+// Fonts from the asset folder through SDL2_ttf, opened once per file and point
+// size. They measure labels for layout (so label boxes are the size the text
+// is drawn) and hand the renderer its fonts.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "platform/assets.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace hog {
+
+class TtfFonts : public plat::FontMetrics {
+public:
+    explicit TtfFonts(std::string asset_folder);
+    ~TtfFonts() override;
+    TtfFonts(const TtfFonts&) = delete;
+    TtfFonts& operator=(const TtfFonts&) = delete;
+
+    // Null when SDL2_ttf did not start or the file cannot be opened (logged
+    // once per file).
+    TTF_Font* font(const std::string& file, float point_size);
+    // Falls back on the approximate measure where no font opens.
+    plat::Size measure(const std::string& font_file, float point_size,
+                       const std::string& text) override;
+
+private:
+    std::string folder_;
+    bool ready_ = false;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::set<std::string> missing_;
+    plat::ApproxFontMetrics approx_;
+};
+
+// The whole-pixel size a point size opens at.
+int pixelSize(float point_size);
+
+}  // namespace hog
