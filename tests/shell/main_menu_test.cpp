@@ -228,8 +228,8 @@ TEST(ShellMenu, SoundSwitchFlips) {
     }
 }
 
-// A pressed switch squeezes to 0.7 of scale_x and settles back at its
-// per-axis scale.
+// A pressed switch squeezes along x, then y, twice, holds, and settles back
+// at its per-axis scale.
 TEST(ShellMenu, SoundSwitchWobblesWhenPressed) {
     HeadlessHost::Options options;
     options.size = {1280, 720};
@@ -239,13 +239,27 @@ TEST(ShellMenu, SoundSwitchWobblesWhenPressed) {
     const float sx = 1.25f, sy = 720.0f / 768;
     auto* sound = host.find("sound_btn");
     host.tap(kSound);
-    EXPECT_TRUE(host.runUntil(
-        0.3, [&] { return near(sound->scaleX(), 0.7f * sx) && near(sound->scaleY(), sy); }));
-    EXPECT_TRUE(host.runUntil(
-        0.3, [&] { return near(sound->scaleX(), sx) && near(sound->scaleY(), 0.7f * sy); }));
-    host.advance(0.6);
+    const std::vector<plat::Vec2> targets = {{0.7f * sx, sy}, {sx, 0.7f * sy}, {sx, sy}};
+    EXPECT_EQ(shell_test::scalesPassed(host, *sound, 0.8, targets),
+              (std::vector<int>{0, 1, 0, 1, 2}));
     EXPECT_FLOAT_EQ(sound->scaleX(), sx);
     EXPECT_FLOAT_EQ(sound->scaleY(), sy);
+}
+
+// One cycle of the more button's wobble, after its first rest at the mean
+// scale: four squeezes, back to the per-axis scale, then down to 0.7 of the
+// mean, where it rests again.
+TEST(ShellMenu, MoreButtonWobbleCycle) {
+    HeadlessHost::Options options;
+    options.size = {1280, 720};
+    HeadlessHost host(options);
+    ASSERT_TRUE(host.launchInto("HelloWorld"));
+    const float sx = 1.25f, sy = 720.0f / 768, s = (sx + sy) / 2;
+    auto* more = host.find("more_btn");
+    const std::vector<plat::Vec2> targets = {
+        {s, s}, {0.7f * sx, 0.9f * sy}, {0.9f * sx, 0.7f * sy}, {sx, sy}, {0.7f * s, 0.7f * s}};
+    EXPECT_EQ(shell_test::scalesPassed(host, *more, 2.5, targets),
+              (std::vector<int>{0, 1, 2, 1, 2, 3, 4}));
 }
 
 // Back in the menu with the sound off: no music starts, the music volume is

@@ -84,6 +84,24 @@ inline bool near(float a, float b) {
     return std::fabs(a - b) < 1e-3f;
 }
 
+// Steps `seconds` of frames and lists, in order and without repeats, which
+// of `targets` the node's scale passed through. Every step of the game's
+// animations ends on a frame, so none is missed.
+inline std::vector<int> scalesPassed(hog::HeadlessHost& host, const plat::Node& node,
+                                     double seconds, const std::vector<plat::Vec2>& targets) {
+    std::vector<int> seen;
+    host.runUntil(seconds, [&] {
+        for (int i = 0; i < static_cast<int>(targets.size()); ++i) {
+            if (near(node.scaleX(), targets[i].x) && near(node.scaleY(), targets[i].y)) {
+                if (seen.empty() || seen.back() != i) seen.push_back(i);
+                break;
+            }
+        }
+        return false;
+    });
+    return seen;
+}
+
 // An opaque RGBA image of the given size, as a PNG file.
 inline void writePng(const std::filesystem::path& file, int w, int h) {
     auto be32 = [](std::vector<unsigned char>& out, std::uint32_t v) {
