@@ -40,6 +40,10 @@ class LevelScene : public plat::Screen {
     void gonextlevel(plat::Node* sender);
     void shop(plat::Node* sender);
 
+    // Read-only, for checks from outside (the touch fuzzer).
+    std::int32_t currentScore() const { return score; }
+    std::int32_t foundCount() const { return found_count; }
+
   protected:
     // A new scene of this level's own class, for restart and replay.
     virtual std::unique_ptr<plat::Scene> createOwnScene() const = 0;

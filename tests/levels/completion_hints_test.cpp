@@ -409,4 +409,25 @@ TEST(LevelHints, ShopFreezesTheLevel) {
     EXPECT_EQ(host.sceneClass(), "Level_1");
 }
 
+// The ticking loop goes on while the out-of-hints screen is shown and ends
+// when its next button leaves the level.
+TEST(LevelHints, OutOfHintsKeepsTheTickingUntilNext) {
+    HeadlessHost host;
+    openLevel(host, 2, [] { HINTS = 0; });
+    ASSERT_TRUE(host.runUntil(101, [&] { return textOf(host, "timer_label") == "01:40"; }));
+    const auto loops = host.effectsPlayed("mantle_clock_quick_tick_tock.mp3");
+    ASSERT_EQ(loops.size(), 1u);
+    auto stopped = [&] {
+        for (const auto& a : host.audio())
+            if (a.call == "stopEffect" && a.id == loops[0].id) return true;
+        return false;
+    };
+    host.tap(kBulb);
+    host.advance(3);
+    ASSERT_NE(host.find("outofhint_screen"), nullptr);
+    EXPECT_FALSE(stopped());
+    pressButton(host, "outofhint_next_item");
+    EXPECT_TRUE(stopped());
+}
+
 }  // namespace
