@@ -14,7 +14,7 @@
 #include "platform/touch.h"
 
 class LevelScene : public plat::Screen {
-  public:
+public:
     explicit LevelScene(const LevelDescription& description);
     ~LevelScene() override;
 
@@ -44,11 +44,11 @@ class LevelScene : public plat::Screen {
     std::int32_t currentScore() const { return score; }
     std::int32_t foundCount() const { return found_count; }
 
-  protected:
+protected:
     // A new scene of this level's own class, for restart and replay.
     virtual std::unique_ptr<plat::Scene> createOwnScene() const = 0;
 
-  private:
+private:
     void find(int k, plat::Touch* touch);
     // The one ticking loop this level started, if it still plays.
     void stopTicking();

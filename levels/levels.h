@@ -8,11 +8,11 @@
 
 #define HOG_DECLARE_LEVEL(N)                                          \
     class Level_##N : public LevelScene {                             \
-      public:                                                         \
+    public:                                                           \
         Level_##N();                                                  \
         static std::unique_ptr<plat::Scene> createScene();            \
                                                                       \
-      protected:                                                      \
+    protected:                                                        \
         std::unique_ptr<plat::Scene> createOwnScene() const override; \
     };
 
