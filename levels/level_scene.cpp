@@ -1,6 +1,8 @@
 #include "levels/level_scene.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/globals.h"
 #include "platform/action.h"
@@ -29,8 +31,8 @@ constexpr plat::Vec2 kListSlots[10] = {{38, 611}, {43, 519}, {43, 430}, {43, 344
 // Hidden objects are tested in this order; the first box that holds the touch decides.
 constexpr int kHitChain[10] = {0, 5, 1, 6, 2, 7, 3, 8, 4, 9};
 
-// Per object: delay before its list entry pops (0: none), pop factor, hold,
-// and for the first row the swap-in factor of entry k+5.
+// Per object 1 … 10: delay before its list entry pops (0: none), pop factor,
+// hold, and for the first row the swap-in factor of entry k+5 (second row: 0).
 struct FindTiming {
     double delay;
     float pop;
@@ -69,6 +71,12 @@ plat::AudioEngine& audio() {
 
 void playIfSoundOn(const char* file) {
     if (music == 1) audio().playEffect(file);
+}
+
+// The clock's and the hint count's pulse, forever.
+plat::ActionPtr pulse(float scale_x, float scale_y) {
+    return plat::repeatForever(plat::sequence(plat::scaleTo(1.0, scale_x, scale_y),
+                                              plat::scaleTo(1.0, 0.7f * scale_x, 0.7f * scale_y)));
 }
 
 std::string indexed(const char* field, int i) {
@@ -151,9 +159,7 @@ bool LevelScene::init() {
         l->setColor({0, 0, 0});
         hint_count_label = addChild(std::move(l), 15);
         // Pulses for the whole level although nobody sees it.
-        hint_count_label->runAction(plat::repeatForever(
-            plat::sequence(plat::scaleTo(1.0, scale_x, scale_y),
-                           plat::scaleTo(1.0, 0.7f * scale_x, 0.7f * scale_y))));
+        hint_count_label->runAction(pulse(scale_x, scale_y));
     }
     if (description.hint_badge_on_top) addHintBadge();
 
@@ -196,6 +202,7 @@ bool LevelScene::init() {
 void LevelScene::onEnter() {
     plat::Screen::onEnter();
     touch_listener = listenForTouches();
+    // A cancelled touch is not the end of a tap: it writes no score.
     if (touch_listener) touch_listener->onTouchCancelled = nullptr;
 }
 
@@ -350,9 +357,7 @@ void LevelScene::timethod(float /*dt*/) {
             tick_effect_id = static_cast<std::uint32_t>(
                 audio().playEffect("mantle_clock_quick_tick_tock.mp3", true, 1.0f, 0.0f, 1.0f));
         }
-        timer_label->runAction(plat::repeatForever(
-            plat::sequence(plat::scaleTo(1.0, scale_x, scale_y),
-                           plat::scaleTo(1.0, 0.7f * scale_x, 0.7f * scale_y))));
+        timer_label->runAction(pulse(scale_x, scale_y));
     }
 }
 
