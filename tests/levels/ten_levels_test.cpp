@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/globals.h"
 #include "level_helpers.h"
 
@@ -180,6 +183,58 @@ TEST(TenLevels, EachLevelIsFoundAtItsPositions) {
         EXPECT_EQ(textOf(host, "score_label"), "100");
         EXPECT_TRUE(host.runUntil(3.0, [&] { return host.find("complete_screen") != nullptr; }));
     }
+}
+
+// Wherever two objects' boxes overlap inside the play area, a tap there is
+// decided by the one tested first (order 1, 6, 2, 7, 3, 8, 4, 9, 5, 10): a
+// find when it may be found, else a penalty; the one beneath is not touched
+// until the first has flown away.
+TEST(TenLevels, OverlapsGoToTheObjectTestedFirst) {
+    struct Overlap {
+        int a, b;  // a is tested before b
+        plat::Vec2 point;
+    };
+    int overlaps = 0;
+    for (const LevelCase& c : kLevels) {
+        std::vector<Overlap> found;
+        {
+            HeadlessHost host;
+            openLevel(host, c.level);
+            const plat::Vec2 corner = host.toScreen({108, 660});
+            for (int i = 0; i < 10; ++i) {
+                for (int j = i + 1; j < 10; ++j) {
+                    const int a = kChainOrder[i];
+                    const int b = kChainOrder[j];
+                    const plat::Rect ra = host.find(field("scene_objects", a - 1))->boundingBox();
+                    const plat::Rect rb = host.find(field("scene_objects", b - 1))->boundingBox();
+                    const plat::Vec2 p{
+                        (std::max(ra.minX(), rb.minX()) + std::min(ra.maxX(), rb.maxX())) / 2,
+                        (std::max(ra.minY(), rb.minY()) + std::min(ra.maxY(), rb.maxY())) / 2};
+                    if (ra.contains(p) && rb.contains(p) && p.x > corner.x && p.y < corner.y)
+                        found.push_back({a, b, p});
+                }
+            }
+        }
+        for (const Overlap& o : found) {
+            ++overlaps;
+            SCOPED_TRACE(testing::Message()
+                         << "level " << c.level << ", objects " << o.a << " over " << o.b);
+            HeadlessHost host;
+            openLevel(host, c.level);
+            plat::Node* beneath = host.find(field("scene_objects", o.b - 1));
+            host.tapScreen(o.point);
+            EXPECT_EQ(effects(host, "Right.mp3"), o.a <= 5 ? 1 : 0);
+            EXPECT_EQ(effects(host, "Wrong.mp3"), o.a <= 5 ? 0 : 1);
+            EXPECT_EQ(beneath->runningActionCount(), 0u);
+            if (o.a > 5) continue;
+            host.advance(1.3);
+            host.tapScreen(o.point);
+            const bool findable = o.b <= 5 || o.b - 5 == o.a;
+            EXPECT_EQ(effects(host, "Right.mp3"), findable ? 2 : 1);
+            EXPECT_EQ(beneath->runningActionCount(), findable ? 1u : 0u);
+        }
+    }
+    EXPECT_GT(overlaps, 0) << "the asset pack has overlapping objects";
 }
 
 // Pictures that reach above the play area: a tap on their part beyond its

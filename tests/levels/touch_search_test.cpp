@@ -84,27 +84,6 @@ TEST(LevelTouch, SecondTapOnAFlyingObject) {
     }
 }
 
-// Where two boxes overlap, the object earlier in the order 1, 6, 2, 7, 3, 8,
-// 4, 9, 5, 10 takes the tap; the one beneath is found only once it is gone.
-TEST(LevelTouch, OverlapGoesToTheEarlierObjectInTheChain) {
-    HeadlessHost host;
-    openLevel(host, 8);
-    const plat::Rect a = host.find("scene_objects[2]")->boundingBox();
-    const plat::Rect b = host.find("scene_objects[4]")->boundingBox();
-    const plat::Vec2 overlap{(std::max(a.minX(), b.minX()) + std::min(a.maxX(), b.maxX())) / 2,
-                             (std::max(a.minY(), b.minY()) + std::min(a.maxY(), b.maxY())) / 2};
-    ASSERT_TRUE(a.contains(overlap) && b.contains(overlap)) << "objects 3 and 5 of level 8 overlap";
-
-    host.tapScreen(overlap);
-    EXPECT_EQ(effects(host, "Right.mp3"), 1);
-    EXPECT_NE(host.find("scene_objects[4]")->scaleX(), 0.0f);
-    EXPECT_EQ(host.find("scene_objects[4]")->runningActionCount(), 0u);
-    host.advance(1.3);
-    host.tapScreen(overlap);
-    EXPECT_EQ(effects(host, "Right.mp3"), 2);
-    EXPECT_EQ(host.find("scene_objects[4]")->runningActionCount(), 1u);
-}
-
 // A touch on a bound of the play area is not claimed and costs nothing; just
 // inside, a tap on the bare picture costs 5.
 TEST(LevelTouch, PlayAreaBoundsAreOutside) {
