@@ -1,0 +1,136 @@
+// Touch: a script of 10 000 seeded taps on Level_1, each delivered as the
+// engine delivers a queued touch (began, then ended) through the touch
+// dispatcher to the level's handlers, against a plain top-down scan of the
+// same boxes. One iteration is the whole script on a freshly opened level.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hosts/headless/headless_host.h"
+#include "platform/engine.h"
+#include "platform/node.h"
+#include "platform/touch.h"
+
+namespace {
+
+constexpr int kTaps = 10000;
+constexpr std::uint32_t kSeed = 20261226;
+// Matches the level's play area and hit order (objects 1, 6, 2, 7, ...).
+constexpr float kPlayLeft = 108, kPlayRight = 1024, kPlayTop = 660;
+constexpr int kHitChain[10] = {0, 5, 1, 6, 2, 7, 3, 8, 4, 9};
+
+std::unique_ptr<hog::HeadlessHost> openLevel() {
+    auto host = std::make_unique<hog::HeadlessHost>();
+    if (!host->launchInto("Level_1")) {
+        std::fprintf(stderr, "touch: Level_1 did not open\n");
+        std::abort();
+    }
+    host->step();
+    return host;
+}
+
+struct Boxes {
+    plat::Rect pause, sound, bulb;
+    plat::Rect objects[10];
+};
+
+Boxes boxesOf(hog::HeadlessHost& host) {
+    Boxes b;
+    b.pause = host.find("pause_btn")->boundingBox();
+    b.sound = host.find("sound_btn")->boundingBox();
+    b.bulb = host.find("bulb_sprite")->boundingBox();
+    for (int k = 0; k < 10; ++k)
+        b.objects[k] = host.find("scene_objects[" + std::to_string(k) + "]")->boundingBox();
+    return b;
+}
+
+// "script": a player's taps, a quarter aimed at the hidden objects and the
+// rest anywhere on the screen. "unclaimed": taps in the list column, which
+// the handler turns down after its button and play-area tests.
+std::vector<plat::Vec2> script(const Boxes& boxes, bool unclaimed) {
+    std::mt19937 rng(kSeed + (unclaimed ? 1 : 0));
+    std::uniform_real_distribution<float> u(0, 1);
+    std::vector<plat::Vec2> taps;
+    taps.reserve(kTaps);
+    for (int i = 0; i < kTaps; ++i) {
+        if (unclaimed) {
+            taps.push_back({u(rng) * (kPlayLeft - 8), 100 + u(rng) * 500});
+        } else if (u(rng) < 0.25f) {
+            const plat::Rect& r = boxes.objects[rng() % 10];
+            taps.push_back({r.minX() + u(rng) * r.size.width, r.minY() + u(rng) * r.size.height});
+        } else {
+            taps.push_back({u(rng) * 1024, u(rng) * 768});
+        }
+    }
+    return taps;
+}
+
+// Claimed or not, tap by tap, as the baseline decides it.
+int scan(const Boxes& b, plat::Vec2 p) {
+    int d = 0;
+    if (b.pause.contains(p)) d |= 1;
+    if (b.sound.contains(p)) d |= 2;
+    if (b.bulb.contains(p)) d |= 4;
+    if (p.x <= 0 || p.x >= kPlayRight || p.y <= 0 || p.y >= kPlayTop || p.x <= kPlayLeft) return d;
+    for (int k : kHitChain)
+        if (b.objects[k].contains(p)) return d | 8 | (k << 4);
+    return d | 8;
+}
+
+// Delivers one tap as Engine::deliver does; true when claimed.
+bool tap(plat::Engine& e, plat::Node* scene, int id, plat::Vec2 p) {
+    plat::Touch t{id, p, p, p};
+    bool claimed = e.touches().dispatch(scene, plat::TouchPhase::Began, t);
+    e.touches().dispatch(scene, plat::TouchPhase::Ended, t);
+    return claimed;
+}
+
+template <bool Unclaimed>
+void ours(benchmark::State& state) {
+    std::unique_ptr<hog::HeadlessHost> host;
+    std::int64_t claimed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.reset();
+        host = openLevel();
+        const auto taps = script(boxesOf(*host), Unclaimed);
+        plat::Engine& e = host->engine();
+        plat::Node* scene = host->scene();
+        state.ResumeTiming();
+        int id = 1;
+        for (plat::Vec2 p : taps) claimed += tap(e, scene, id++, p);
+    }
+    state.PauseTiming();
+    host.reset();
+    state.ResumeTiming();
+    state.SetItemsProcessed(state.iterations() * kTaps);
+    state.counters["claimed"] = static_cast<double>(claimed) / static_cast<double>(state.iterations());
+}
+
+template <bool Unclaimed>
+void base(benchmark::State& state) {
+    static const Boxes boxes = [] { return boxesOf(*openLevel()); }();
+    const auto taps = script(boxes, Unclaimed);
+    std::int64_t claimed = 0;
+    for (auto _ : state) {
+        for (plat::Vec2 p : taps) {
+            int d = scan(boxes, p);
+            benchmark::DoNotOptimize(d);
+            claimed += (d & 8) != 0;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kTaps);
+    state.counters["claimed"] = static_cast<double>(claimed) / static_cast<double>(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK(ours<false>)->Name("touch/ours/script")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(base<false>)->Name("touch/base/script")->Unit(benchmark::kMillisecond);
+BENCHMARK(ours<true>)->Name("touch/ours/unclaimed")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(base<true>)->Name("touch/base/unclaimed")->Unit(benchmark::kMillisecond);
