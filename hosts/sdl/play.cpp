@@ -1,6 +1,7 @@
 // `hog play`: the game in an SDL2 window. Everything the loop calls exists in
 // SDL's Android port too (touch and app-lifecycle events, SDL_GetPrefPath).
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -15,7 +16,6 @@
 #include "hosts/sdl/sdl_game.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_renderer.h"
-#include "hosts/sdl/shot.h"
 #include "hosts/sdl/ttf_fonts.h"
 #include "platform/log.h"
 
@@ -38,6 +38,28 @@ std::string defaultStoreFile() {
     std::string file = std::string(base) + "store.txt";
     SDL_free(base);
     return file;
+}
+
+// What the window shows, read back before it is presented.
+bool saveWindowShot(SDL_Renderer* r, const std::string& file, std::string& error) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(r, &w, &h) != 0 || w < 1 || h < 1) {
+        error = std::string("shot: no output size: ") + SDL_GetError();
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        error = std::string("shot: no surface: ") + SDL_GetError();
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+    if (!ok) error = std::string("shot: cannot read the window: ") + SDL_GetError();
+    if (ok && IMG_SavePNG(s, file.c_str()) != 0) {
+        ok = false;
+        error = "shot: cannot write '" + file + "': " + SDL_GetError();
+    }
+    SDL_FreeSurface(s);
+    return ok;
 }
 
 struct Window {
@@ -142,6 +164,13 @@ int runPlay(const std::vector<std::string>& args, std::ostream& err) {
 
     // A touch is a touch and a click is a click; neither is copied into the other.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Without a Wayland session, probing for one only prints libwayland's own
+    // complaint before the real answer.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("XDG_RUNTIME_DIR"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         err << "hog play: no display (" << SDL_GetError()
             << "); run it under `xvfb-run -a hog play`, or replay a session without a window "
@@ -151,6 +180,16 @@ int runPlay(const std::vector<std::string>& args, std::ostream& err) {
     struct SdlQuit {
         ~SdlQuit() { SDL_Quit(); }
     } sdl_quit;
+    // SDL falls back on a display-less driver when it finds no display; that
+    // counts as none unless asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(wanted && driver == wanted)) {
+        err << "hog play: no display (SDL found only its " << driver
+            << " driver); run it under `xvfb-run -a hog play`, or replay a session without a "
+               "window with `hog sim`\n";
+        return 1;
+    }
 
     if (options.fullscreen) {
         SDL_DisplayMode mode;
@@ -237,17 +276,16 @@ int runPlay(const std::vector<std::string>& args, std::ostream& err) {
 
             game.engine().render(list);
             renderer.draw(list);
-            SDL_RenderPresent(win.renderer);
-
             if (shot_pending && static_cast<double>(now - start) / freq >= options.shot_at) {
                 shot_pending = false;
                 std::string shot_error;
-                if (saveShot(game.engine(), options.assets, options.shot_file, shot_error))
+                if (saveWindowShot(win.renderer, options.shot_file, shot_error))
                     plat::platformLog(plat::LogPriority::Info, kTag, "frame saved to %s",
                                       options.shot_file.c_str());
                 else
                     plat::platformLog(plat::LogPriority::Warn, kTag, "%s", shot_error.c_str());
             }
+            SDL_RenderPresent(win.renderer);
 
             // Sleep out the rest of the frame interval the game asked for.
             const double interval = game.engine().director().animationInterval();

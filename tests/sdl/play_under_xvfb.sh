@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# `hog play` in a virtual X display, clicked through the loading screen, the
+# menu and the level selection into level 1 with real mouse events; the frame
+# it saves must look like level 1 as `hog sim` draws it, not like the screens
+# before it. Usage: play_under_xvfb.sh HOG WORKDIR. Exit 77: skipped.
+set -euo pipefail
+hog=$1
+work=$2
+
+for tool in xvfb-run xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed (scripts/setup.sh installs it)"
+    exit 77
+  fi
+done
+# Debian's python3 has python3-pil; another python3 earlier on PATH may not.
+py=""
+for candidate in /usr/bin/python3 python3; do
+  if "$candidate" -c 'import PIL' 2>/dev/null; then
+    py=$candidate
+    break
+  fi
+done
+if [ -z "$py" ]; then
+  echo "skipped: no python3 with python3-pil"
+  exit 77
+fi
+
+rm -rf "$work"
+mkdir -p "$work"
+
+# The same moments in `hog sim`: the menu, the selection and level 1.
+cat >"$work/reference.txt" <<'SCRIPT'
+15 shot menu.png
+16 tap 511 303
+19.5 shot selection.png
+SCRIPT
+(cd "$work" && "$hog" sim --until 20 --script "$work/reference.txt" >/dev/null)
+(cd "$work" && printf '1.5 shot level1_sim.png\n' >l1.txt && "$hog" sim --scene Level_1 --script l1.txt >/dev/null)
+
+cat >"$work/session.sh" <<'SESSION'
+set -euo pipefail
+hog=$1
+work=$2
+py=$3
+HOG_PLAY_SHOT="$work/play.png:24" SDL_AUDIODRIVER=dummy \
+  "$hog" play --store "$work/store/store.txt" 2>"$work/play.log" &
+pid=$!
+# Clicks count from the window's appearance, which is the game's start.
+win=$(timeout 10 xdotool search --sync --name "Hidden Objects" | head -1)
+start=$(date +%s.%N)
+click() {  # at SECONDS, design X Y (y up in a 1024 x 768 window)
+  local wait
+  wait=$("$py" -c "import sys,time; print(max(0, $1 - (time.time() - $start)))")
+  sleep "$wait"
+  xdotool mousemove --window "$win" "$2" "$((768 - $3))" click 1
+}
+click 16.5 511 303   # the menu's play button, in place from about 15 s
+click 20.5 245 423   # level 1's thumbnail, once the cross-fade is over
+for _ in $(seq 1 100); do
+  [ -s "$work/play.png" ] && break
+  sleep 0.1
+done
+sleep 0.5
+kill -TERM "$pid"
+wait "$pid"
+SESSION
+
+timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/session.sh" "$hog" "$work" "$py" || {
+  echo "hog play under Xvfb failed; its log:"
+  cat "$work/play.log" || true
+  exit 1
+}
+
+grep -q isRunMoreThanOnce "$work/store/store.txt" || {
+  echo "the store was not written to $work/store/store.txt"
+  exit 1
+}
+
+"$py" - "$work" <<'CHECK'
+import sys
+from PIL import Image, ImageChops, ImageStat
+work = sys.argv[1]
+play = Image.open(f"{work}/play.png").convert("RGB")
+if play.size != (1024, 768):
+    sys.exit(f"screenshot is {play.size}, not 1024 x 768")
+if len(play.getcolors(1 << 24) or []) < 16:
+    sys.exit("screenshot is (nearly) one colour")
+def distance(name):
+    other = Image.open(f"{work}/{name}").convert("RGB")
+    return sum(ImageStat.Stat(ImageChops.difference(play, other)).mean) / 3
+d = {n: distance(n) for n in ("level1_sim.png", "menu.png", "selection.png")}
+print("mean difference from:", d)
+if not (d["level1_sim.png"] < d["menu.png"] and d["level1_sim.png"] < d["selection.png"]):
+    sys.exit("the screenshot does not look like level 1")
+CHECK
