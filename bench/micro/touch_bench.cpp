@@ -50,7 +50,8 @@ Boxes boxesOf(hog::HeadlessHost& host) {
 }
 
 // "script": a player's taps, a quarter aimed at the hidden objects and the
-// rest anywhere on the screen. "unclaimed": taps in the list column, which
+// rest anywhere on the screen but the pause button, whose overlay would take
+// every later tap. "unclaimed": taps in the list column, which
 // the handler turns down after its button and play-area tests.
 std::vector<plat::Vec2> script(const Boxes& boxes, bool unclaimed) {
     std::mt19937 rng(kSeed + (unclaimed ? 1 : 0));
@@ -64,7 +65,9 @@ std::vector<plat::Vec2> script(const Boxes& boxes, bool unclaimed) {
             const plat::Rect& r = boxes.objects[rng() % 10];
             taps.push_back({r.minX() + u(rng) * r.size.width, r.minY() + u(rng) * r.size.height});
         } else {
-            taps.push_back({u(rng) * 1024, u(rng) * 768});
+            plat::Vec2 p{u(rng) * 1024, u(rng) * 768};
+            while (boxes.pause.contains(p)) p = {u(rng) * 1024, u(rng) * 768};
+            taps.push_back(p);
         }
     }
     return taps;
@@ -105,9 +108,6 @@ void ours(benchmark::State& state) {
         int id = 1;
         for (plat::Vec2 p : taps) claimed += tap(e, scene, id++, p);
     }
-    state.PauseTiming();
-    host.reset();
-    state.ResumeTiming();
     state.SetItemsProcessed(state.iterations() * kTaps);
     state.counters["claimed"] = static_cast<double>(claimed) / static_cast<double>(state.iterations());
 }
