@@ -157,6 +157,9 @@ bool Level_screen::onTouchBegan(plat::Touch* touch, plat::Event* /*event*/) {
             plat::sequence(plat::scaleTo(0.1, 1.2f * mean), plat::scaleTo(0.1, mean)));
     };
     auto slide = [this](const PageStep& step) {
+        // The other button's step may still run on these thumbnails, and its
+        // later-ending moves would win; thumbnails run nothing but these moves.
+        for (plat::Sprite* t : level_thumbs) t->stopAllActions();
         for (const ThumbMove& m : step.moves) {
             level_thumbs[m.thumb]->runAction(plat::moveTo(
                 step.seconds,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,67 @@ TEST(ShellSelection, StepBackToPageFourIsSlow) {
         EXPECT_FALSE(
             host.runUntil(c.seconds - 0.1, [&] { return near(left->position().x, home.x); }));
         EXPECT_TRUE(host.runUntil(0.2, [&] { return near(left->position().x, home.x); }));
+    }
+}
+
+// The page the selection believes in: the last "i = N" it logged.
+int pageLogged(const HeadlessHost& host) {
+    int page = 0;
+    for (const auto& l : host.logs()) std::sscanf(l.text.c_str(), "i = %d", &page);
+    return page;
+}
+
+// Next and prev pressed 0.2 s apart, while the first press's moves still run:
+// once every move has ended, the strip shows the page the selection is on,
+// the slow step back to page 4 included, and so does the next step after it.
+TEST(ShellSelection, OverlappingStepsEndOnTheSelectedPage) {
+    struct Case {
+        const char* name;
+        int from;                       // page before the presses
+        std::vector<plat::Vec2> first;  // pressed 0.2 s apart
+        int page;                       // the page after them
+        std::vector<plat::Vec2> then;   // pressed once everything has settled
+        int then_page;
+    };
+    const std::vector<Case> cases = {
+        {"prev then next at page 5", 5, {kPrev, kNext}, 5, {kNext}, 6},
+        {"next then prev at page 4", 4, {kNext, kPrev}, 4, {kNext}, 5},
+        {"prev then next at page 3", 3, {kPrev, kNext}, 3, {kPrev}, 2},
+        {"next then prev at page 0", 0, {kNext, kPrev}, 0, {kNext}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessHost::Options options;
+        options.size = {1280, 720};
+        HeadlessHost host(options);
+        openSelection(host, 9);
+        for (int p = 0; p < c.from; ++p) press(host, kNext);
+
+        auto expectPage = [&](int p) {
+            SCOPED_TRACE("page " + std::to_string(p));
+            ASSERT_EQ(pageLogged(host), p);
+            for (int i = 0; i < 10; ++i) {
+                auto* node = host.find(thumb(i));
+                const float x = node->position().x * 1024 / host.options().size.width;
+                if (i < p) {
+                    expectThumbAt(host, i, -1536);
+                } else if (i == p) {
+                    expectThumbAt(host, i, kLeft);
+                } else if (i == p + 1) {
+                    expectThumbAt(host, i, kRight);
+                } else {
+                    EXPECT_TRUE(near(x, 1524) || near(x, 1536)) << thumb(i) << " at " << x;
+                }
+            }
+        };
+        for (std::size_t k = 0; k < c.first.size(); ++k) {
+            if (k > 0) host.advance(0.2);
+            host.tap(c.first[k]);
+        }
+        host.advance(kCoolDown);
+        expectPage(c.page);
+        for (plat::Vec2 b : c.then) press(host, b);
+        expectPage(c.then_page);
     }
 }
 
