@@ -6,14 +6,15 @@
 
 #include "levels/level_scene.h"
 
-#define HOG_DECLARE_LEVEL(N)                                          \
-    class Level_##N : public LevelScene {                             \
-    public:                                                           \
-        Level_##N();                                                  \
-        static std::unique_ptr<plat::Scene> createScene();            \
-                                                                      \
-    protected:                                                        \
-        std::unique_ptr<plat::Scene> createOwnScene() const override; \
+#define HOG_DECLARE_LEVEL(N)                                                                  \
+    class Level_##N : public LevelScene {                                                     \
+    public:                                                                                   \
+        Level_##N();                                                                          \
+        static std::unique_ptr<plat::Scene> createScene();                                    \
+        static std::unique_ptr<Level_##N> create() { return plat::createLayer<Level_##N>(); } \
+                                                                                              \
+    protected:                                                                                \
+        std::unique_ptr<plat::Scene> createOwnScene() const override;                         \
     };
 
 HOG_DECLARE_LEVEL(1)

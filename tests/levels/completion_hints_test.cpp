@@ -245,6 +245,61 @@ TEST(LevelCompletion, OpensOverAPause) {
     EXPECT_EQ(changes.scenes[0]["scene"], "Level_1");
 }
 
+// A bulb tap with no hints left in the 2.5 s after the tenth find: the
+// level-complete screen opens over the out-of-hints screen, whose shop button
+// stays drawn above the new backdrop but no longer reacts.
+TEST(LevelCompletion, OpensOverTheOutOfHintsScreen) {
+    HeadlessHost host;
+    openLevel(host, 1, [] { HINTS = 0; });
+    findAll(host);
+    host.tap(kBulb);
+    host.step();
+    ASSERT_TRUE(showing(host, "outofhint_screen"));
+    ASSERT_TRUE(completes(host));
+    EXPECT_GT(host.find("shop_item")->parent()->zOrder(), host.find("complete_screen")->zOrder());
+    host.advance(6);
+    host.clearRecords();
+    host.tap({540, 400});  // the out-of-hints next button
+    host.advance(0.5);
+    EXPECT_TRUE(host.audio().empty());
+    EXPECT_EQ(host.sceneClass(), "Level_1");
+    EXPECT_EQ(Level, 1);
+}
+
+// Leaving while the completion is pending: through the fade of home the old
+// level still runs, so a completion due within that second still saves the
+// progress; the plain change of the out-of-hints next button ends it unsaved.
+TEST(LevelCompletion, PendingCompletionWhenTheLevelIsLeft) {
+    struct Case {
+        const char* name;
+        bool out_of_hints;
+        const char* button;
+        int level_after;
+    };
+    const Case cases[] = {
+        {"home from the pause screen", false, "pause_home_item", 1},
+        {"next from the out-of-hints screen", true, "outofhint_next_item", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessHost host;
+        openLevel(host, 1, [] { HINTS = 0; });
+        for (int i = 0; i < 9; ++i) {
+            tapObject(host, kChainOrder[i]);
+            host.advance(1.3);
+        }
+        tapObject(host, 10);
+        host.advance(1.6);
+        host.tap(c.out_of_hints ? kBulb : kPauseBtn);
+        host.step();
+        pressButton(host, c.button);
+        host.advance(3);
+        EXPECT_NE(host.sceneClass(), "Level_1");
+        EXPECT_EQ(Level, c.level_after);
+        EXPECT_EQ(host.store().getInt("Get_Level"), c.level_after);
+    }
+}
+
 // Completion stops the clock and its ticking loop: a completion between 1:40
 // and 2:00 leaves no ticking under the level-complete screen.
 TEST(LevelCompletion, StopsTheClockAndItsTicking) {
