@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hosts/sdl/sdl_renderer.h"
+#include "hosts/sdl/ttf_fonts.h"
+#include "sdl_test_util.h"
+
+namespace {
+
+using sdltest::Rgba;
+
+constexpr int kW = 40, kH = 30;
+const Rgba kRed{255, 0, 0}, kGreen{0, 255, 0}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
+
+plat::Texture texture(std::uint32_t id, std::shared_ptr<plat::Image> img) {
+    plat::Texture t;
+    t.name = "t" + std::to_string(id);
+    t.width = img->width;
+    t.height = img->height;
+    t.ok = true;
+    t.id = id;
+    t.image = std::move(img);
+    return t;
+}
+
+// An image command showing all of `t` over its own size.
+plat::DrawCommand image(const plat::Texture& t, plat::Affine m) {
+    plat::DrawCommand c;
+    c.kind = plat::DrawCommand::Kind::Image;
+    c.texture = &t;
+    c.src_w = static_cast<float>(t.width);
+    c.src_h = static_cast<float>(t.height);
+    c.transform = m;
+    c.width = static_cast<float>(t.width);
+    c.height = static_cast<float>(t.height);
+    return c;
+}
+
+plat::Affine at(float tx, float ty, float a = 1, float b = 0, float c = 0, float d = 1) {
+    return {a, b, c, d, tx, ty};
+}
+
+bool near(Rgba got, Rgba want) {
+    auto close = [](int a, int b) { return std::abs(a - b) <= 3; };
+    return close(got.r, want.r) && close(got.g, want.g) && close(got.b, want.b);
+}
+
+// A pixel of the screen named as the platform names it: x right, y up.
+struct Probe {
+    int x, y;
+    Rgba want;
+};
+
+// Known lists give known pixels: position, scale, rotation, flips, the
+// image's top row on top, source rectangles, colour, opacity, additive
+// blending, fills and shear.
+TEST(SdlRenderer, DrawListGivesExpectedPixels) {
+    const plat::Texture red = texture(1, sdltest::bands(8, 4, {kRed}));
+    const plat::Texture red_over_green = texture(2, sdltest::bands(8, 4, {kRed, kGreen}));
+    const plat::Texture white = texture(3, sdltest::bands(8, 4, {kWhite}));
+    const plat::Texture green = texture(4, sdltest::bands(8, 4, {kGreen}));
+
+    struct Case {
+        const char* name;
+        std::function<void(plat::DrawList&)> build;
+        std::vector<Probe> probes;
+    };
+    const std::vector<Case> cases = {
+        {"opaque quad at a position",
+         [&](plat::DrawList& l) { l.commands.push_back(image(red, at(10, 5))); },
+         {{10, 5, kRed},
+          {17, 8, kRed},
+          {9, 5, kBlack},
+          {18, 5, kBlack},
+          {10, 4, kBlack},
+          {10, 9, kBlack}}},
+        {"per-axis scale",
+         [&](plat::DrawList& l) { l.commands.push_back(image(red, at(2, 2, 2, 0, 0, 3))); },
+         {{2, 2, kRed}, {17, 13, kRed}, {18, 13, kBlack}, {17, 14, kBlack}, {1, 2, kBlack}}},
+        {"the image's top row is on top",
+         [&](plat::DrawList& l) { l.commands.push_back(image(red_over_green, at(10, 5))); },
+         {{12, 8, kRed}, {12, 7, kRed}, {12, 6, kGreen}, {12, 5, kGreen}}},
+        {"negative y scale flips",
+         [&](plat::DrawList& l) {
+             l.commands.push_back(image(red_over_green, at(10, 9, 1, 0, 0, -1)));
+         },
+         {{12, 8, kGreen}, {12, 7, kGreen}, {12, 6, kRed}, {12, 5, kRed}, {12, 9, kBlack}}},
+        {"negative x scale flips about the left edge",
+         [&](plat::DrawList& l) { l.commands.push_back(image(red, at(18, 5, -1, 0, 0, 1))); },
+         {{10, 6, kRed}, {17, 6, kRed}, {9, 6, kBlack}, {18, 6, kBlack}}},
+        {"a quarter turn anticlockwise",
+         [&](plat::DrawList& l) {
+             l.commands.push_back(image(red_over_green, at(20, 5, 0, 1, -1, 0)));
+         },
+         {{16, 6, kRed},
+          {17, 11, kRed},
+          {18, 6, kGreen},
+          {19, 11, kGreen},
+          {14, 8, kBlack},
+          {21, 8, kBlack},
+          {17, 3, kBlack},
+          {17, 14, kBlack}}},
+        {"source rectangle: the top half stretched over the whole",
+         [&](plat::DrawList& l) {
+             auto c = image(red_over_green, at(10, 5));
+             c.src_h = 2;
+             l.commands.push_back(c);
+         },
+         {{12, 8, kRed}, {12, 5, kRed}, {17, 5, kRed}}},
+        {"half opacity",
+         [&](plat::DrawList& l) {
+             auto c = image(red, at(10, 5));
+             c.alpha = 0.5f;
+             l.commands.push_back(c);
+         },
+         {{12, 6, {128, 0, 0}}}},
+        {"nothing at opacity 0",
+         [&](plat::DrawList& l) {
+             auto c = image(red, at(10, 5));
+             c.alpha = 0;
+             l.commands.push_back(c);
+         },
+         {{12, 6, kBlack}}},
+        {"colour tints a white image",
+         [&](plat::DrawList& l) {
+             auto c = image(white, at(10, 5));
+             c.color = {0, 255, 0};
+             l.commands.push_back(c);
+         },
+         {{12, 6, kGreen}}},
+        {"additive blending adds",
+         [&](plat::DrawList& l) {
+             l.commands.push_back(image(green, at(10, 5)));
+             auto c = image(red, at(10, 5));
+             c.additive = true;
+             l.commands.push_back(c);
+         },
+         {{12, 6, {255, 255, 0}}}},
+        {"later commands cover earlier ones",
+         [&](plat::DrawList& l) {
+             l.commands.push_back(image(green, at(10, 5)));
+             l.commands.push_back(image(red, at(14, 5)));
+         },
+         {{12, 6, kGreen}, {15, 6, kRed}, {20, 6, kRed}}},
+        {"a half-black fill over everything",
+         [&](plat::DrawList& l) {
+             l.commands.push_back(image(white, at(0, 0, 5, 0, 0, 7.5f)));
+             plat::DrawCommand f;
+             f.kind = plat::DrawCommand::Kind::Fill;
+             f.width = kW;
+             f.height = kH;
+             f.color = {0, 0, 0};
+             f.alpha = 0.5f;
+             l.commands.push_back(f);
+         },
+         {{0, 0, {128, 128, 128}}, {39, 29, {128, 128, 128}}}},
+        {"shear drawn as a parallelogram",
+         [&](plat::DrawList& l) { l.commands.push_back(image(red, at(10, 5, 1, 0, 1, 1))); },
+         {{11, 5, kRed}, {20, 8, kRed}, {11, 8, kBlack}, {19, 5, kBlack}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sdltest::Surface s(kW, kH);
+        ASSERT_NE(s.renderer, nullptr) << SDL_GetError();
+        hog::SdlRenderer renderer(s.renderer, nullptr);
+        plat::DrawList list;
+        list.screen = {kW, kH};
+        c.build(list);
+        renderer.draw(list);
+        SDL_RenderPresent(s.renderer);
+        for (const Probe& p : c.probes) {
+            const Rgba got = s.at(p.x, kH - 1 - p.y);
+            EXPECT_TRUE(near(got, p.want))
+                << "pixel (" << p.x << ", " << p.y << ") is " << int(got.r) << "," << int(got.g)
+                << "," << int(got.b) << ", expected " << int(p.want.r) << "," << int(p.want.g)
+                << "," << int(p.want.b);
+        }
+    }
+}
+
+// How an affine transform turns into SDL's destination, angle and flips.
+TEST(SdlRenderer, PlacesQuadsFromTransforms) {
+    struct Case {
+        const char* name;
+        plat::Affine t;
+        SDL_FRect dst;
+        double angle;
+        int flip;
+        bool sheared, empty;
+    };
+    const Case cases[] = {
+        {"identity, y turned down", at(0, 0), {0, 26, 8, 4}, 0, SDL_FLIP_NONE, false, false},
+        {"moved and scaled",
+         at(3, 2, 2, 0, 0, 0.5f),
+         {3, 26, 16, 2},
+         0,
+         SDL_FLIP_NONE,
+         false,
+         false},
+        {"quarter turn anticlockwise",
+         at(4, 0, 0, 1, -1, 0),
+         {-2, 24, 8, 4},
+         -90,
+         SDL_FLIP_NONE,
+         false,
+         false},
+        {"y flipped", at(0, 4, 1, 0, 0, -1), {0, 26, 8, 4}, 0, SDL_FLIP_VERTICAL, false, false},
+        {"x flipped: a half turn and a y flip",
+         at(8, 0, -1, 0, 0, 1),
+         {0, 26, 8, 4},
+         180,
+         SDL_FLIP_VERTICAL,
+         false,
+         false},
+        {"scaled to nothing", at(0, 0, 0, 0, 0, 0), {}, 0, SDL_FLIP_NONE, false, true},
+        {"sheared", at(0, 0, 1, 0, 0.5f, 1), {}, 0, SDL_FLIP_NONE, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const hog::QuadPlacement p = hog::placeQuad(c.t, 8, 4, 30);
+        EXPECT_EQ(p.empty, c.empty);
+        EXPECT_EQ(p.sheared, c.sheared);
+        if (c.empty || c.sheared) continue;
+        EXPECT_NEAR(p.dst.x, c.dst.x, 1e-4);
+        EXPECT_NEAR(p.dst.y, c.dst.y, 1e-4);
+        EXPECT_NEAR(p.dst.w, c.dst.w, 1e-4);
+        EXPECT_NEAR(p.dst.h, c.dst.h, 1e-4);
+        EXPECT_NEAR(std::remainder(p.angle - c.angle, 360.0), 0, 1e-6);
+        EXPECT_EQ(p.flip, c.flip);
+    }
+}
+
+// Text uses the pack's font: the measured box is the drawn size, the colour
+// is the label's, and nothing falls outside the box.
+TEST(SdlRenderer, TextFromTheAssetFont) {
+    hog::TtfFonts fonts(sdltest::assetDir());
+    ASSERT_NE(fonts.font("fonts/arial.ttf", 30), nullptr) << "font missing from the pack";
+    const plat::Size box = fonts.measure("fonts/arial.ttf", 30, "Hello");
+    EXPECT_GT(box.width, 40);
+    EXPECT_LT(box.width, 120);
+    EXPECT_GE(box.height, 28);
+    EXPECT_LE(box.height, 40);
+    const plat::Size two = fonts.measure("fonts/arial.ttf", 30, "Hello\nHello");
+    EXPECT_FLOAT_EQ(two.width, box.width);
+    EXPECT_GT(two.height, 1.8f * box.height);
+
+    constexpr int w = 200, h = 60;
+    sdltest::Surface s(w, h);
+    ASSERT_NE(s.renderer, nullptr) << SDL_GetError();
+    hog::SdlRenderer renderer(s.renderer, &fonts);
+    plat::DrawList list;
+    list.screen = {w, h};
+    plat::DrawCommand c;
+    c.kind = plat::DrawCommand::Kind::Text;
+    c.text = "Hello";
+    c.font = "fonts/arial.ttf";
+    c.point_size = 30;
+    c.width = box.width;
+    c.height = box.height;
+    c.color = {255, 0, 0};
+    c.transform = at(20, 10);
+    list.commands.push_back(c);
+    renderer.draw(list);
+    SDL_RenderPresent(s.renderer);
+
+    int inside = 0, outside = 0, off_colour = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Rgba p = s.at(x, y);
+            if (p.r == 0 && p.g == 0 && p.b == 0) continue;
+            const int up = h - 1 - y;
+            const bool in_box = x >= 20 && x < 20 + box.width && up >= 10 && up < 10 + box.height;
+            (in_box ? inside : outside)++;
+            off_colour += p.g != 0 || p.b != 0;
+        }
+    }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(off_colour, 0);
+}
+
+// A font that cannot be opened: one log line, the approximate measure, no text.
+TEST(SdlRenderer, MissingFontLogsOnceAndMeasuresApproximately) {
+    sdltest::LogRecord log;
+    hog::TtfFonts fonts(sdltest::assetDir());
+    const plat::Size a = fonts.measure("fonts/none.ttf", 20, "abcd");
+    const plat::Size b = fonts.measure("fonts/none.ttf", 20, "abcd");
+    plat::ApproxFontMetrics approx;
+    EXPECT_EQ(a, approx.measure("fonts/none.ttf", 20, "abcd"));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(log.count("fonts/none.ttf"), 1);
+}
+
+}  // namespace

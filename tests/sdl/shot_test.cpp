@@ -1,0 +1,85 @@
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "hosts/headless/sim.h"
+#include "hosts/sdl/sdl_host.h"
+#include "sdl_test_util.h"
+
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::size_t colours = 0;
+};
+
+Picture readPng(const std::string& file) {
+    Picture p;
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return p;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return p;
+    p.w = s->w;
+    p.h = s->h;
+    std::set<std::uint32_t> seen;
+    for (int y = 0; y < s->h; y += 3) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; x += 3) seen.insert(row[x]);
+    }
+    p.colours = seen.size();
+    SDL_FreeSurface(s);
+    return p;
+}
+
+// `T shot FILE` in a `hog sim` script writes the frame at T as a PNG of the
+// visible size, drawn without a display.
+TEST(SdlShot, SimScriptWritesPngOfTheVisibleSize) {
+    hog::installSdlShotHook();
+    struct Case {
+        const char* name;
+        const char* size;
+        int w, h;
+    };
+    const Case cases[] = {{"default size", nullptr, 1024, 768},
+                          {"another size", "640x400", 640, 400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto dir = sdltest::scratch(std::string("shot_") + std::to_string(c.w));
+        const std::string png = (dir / "level.png").string();
+        const std::string script = (dir / "script.txt").string();
+        std::ofstream(script) << "0.5 shot " << png << "\n";
+        std::vector<std::string> args{"--scene", "Level_1", "--script", script};
+        if (c.size) args.insert(args.end(), {"--size", c.size});
+        std::ostringstream out, err;
+        ASSERT_EQ(hog::runSim(args, out, err), 0) << err.str();
+        const Picture p = readPng(png);
+        EXPECT_EQ(p.w, c.w);
+        EXPECT_EQ(p.h, c.h);
+        EXPECT_GT(p.colours, 100u) << "the shot is (nearly) one colour";
+    }
+}
+
+// A shot that cannot be written is one line naming the script line, and the
+// run's status says so; the session itself goes on to its end.
+TEST(SdlShot, UnwritableFileIsOneLine) {
+    hog::installSdlShotHook();
+    const auto dir = sdltest::scratch("shot_unwritable");
+    const std::string script = (dir / "script.txt").string();
+    std::ofstream(script) << "0.2 shot " << (dir / "no/such/folder/x.png").string() << "\n"
+                          << "0.4 dump\n";
+    std::ostringstream out, err;
+    EXPECT_EQ(hog::runSim({"--script", script}, out, err), 1);
+    const std::string message = err.str();
+    EXPECT_NE(message.find("line 1: shot: cannot write"), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_NE(out.str().find("\"ev\":\"dump\""), std::string::npos);
+}
+
+}  // namespace
