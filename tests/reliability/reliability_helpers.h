@@ -23,7 +23,8 @@
 #endif
 
 #ifdef HOG_RELIABILITY_ASAN
-#include <sanitizer/allocator_interface.h>
+// GCC ships the sanitizer runtime without its interface headers.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
