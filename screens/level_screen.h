@@ -9,7 +9,7 @@
 #include "platform/touch.h"
 
 class Level_screen : public plat::Screen {
-  public:
+public:
     ~Level_screen() override;
     static std::unique_ptr<plat::Scene> createScene();
     static std::unique_ptr<Level_screen> create() { return plat::createLayer<Level_screen>(); }
@@ -24,7 +24,7 @@ class Level_screen : public plat::Screen {
     void prevEnabled(float dt);
     void timethod(float dt);
 
-  private:
+private:
     plat::Size visible_size{};
     float scale_x = 0;
     float scale_y = 0;
