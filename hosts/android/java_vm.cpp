@@ -7,8 +7,8 @@ namespace {
 
 std::atomic<JavaVM*> g_vm{nullptr};
 
-// A thread that ends while attached keeps the VM from shutting down, and on
-// Android aborts the process; detach the threads attached here when they end.
+// Android aborts the process when a thread ends still attached, so the
+// threads attached here detach as they end.
 struct Detacher {
     JavaVM* vm = nullptr;
     ~Detacher() {

@@ -2,10 +2,18 @@
 // hook, with the app's class loader in reach.
 #include <jni.h>
 
+#include <type_traits>
+
+#include "app/entry.h"
 #include "hosts/android/android_log.h"
 #include "hosts/android/java_vm.h"
 #include "hosts/android/jni_ads.h"
 #include "platform/log.h"
+
+// Off Android the game's hook is compiled without jni.h; with it, the
+// declaration must be what the activity's `native void nativeInit()` calls.
+static_assert(std::is_same_v<decltype(&Java_com_studio_hiddenobjects_AppActivity_nativeInit),
+                             void (*)(JNIEnv*, jobject)>);
 
 namespace {
 

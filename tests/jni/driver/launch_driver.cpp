@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "hosts/android/jni_ads.h"
+#include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/screen.h"
 #include "screens/level_screen.h"
@@ -17,6 +18,8 @@ namespace {
 
 struct Game {
     hog::android::JniAdsBackend ads;
+    // Real pictures, so that buttons have sizes a tap can hit.
+    plat::PngFolderImageSource images{HOG_JNI_TEST_ASSETS};
     std::unique_ptr<plat::Engine> engine;
     std::unique_ptr<plat::EngineScope> scope;
 };
@@ -47,6 +50,8 @@ bool launchToMainMenu() {
     g_game = std::make_unique<Game>();
     plat::Backends backends;
     backends.ads = &g_game->ads;
+    backends.images = &g_game->images;
+    backends.asset_folder = HOG_JNI_TEST_ASSETS;
     g_game->engine = std::make_unique<plat::Engine>(plat::Size{1024, 768}, std::move(backends));
     g_game->scope = std::make_unique<plat::EngineScope>(*g_game->engine);
     app->setContextAttributes();
@@ -66,6 +71,17 @@ bool openLevelSelection() {
     return showing("Level_screen");
 }
 
+// The level selection's "more" button asks for a Chartboost advert.
+bool tapMore() {
+    if (!g_game || !showing("Level_screen")) return false;
+    constexpr plat::Vec2 kMore{70, 708};
+    g_game->engine->queueTouch(plat::TouchPhase::Began, 1, kMore);
+    g_game->engine->step(kFrame);
+    g_game->engine->queueTouch(plat::TouchPhase::Ended, 1, kMore);
+    g_game->engine->step(kFrame);
+    return showing("Level_screen");
+}
+
 }  // namespace
 
 extern "C" JNIEXPORT jboolean JNICALL
@@ -76,6 +92,11 @@ Java_com_studio_hiddenobjects_AppActivity_testLaunchToMainMenu(JNIEnv*, jclass) 
 extern "C" JNIEXPORT jboolean JNICALL
 Java_com_studio_hiddenobjects_AppActivity_testOpenLevelSelection(JNIEnv*, jclass) {
     return onNativeThread(openLevelSelection) ? JNI_TRUE : JNI_FALSE;
+}
+
+extern "C" JNIEXPORT jboolean JNICALL
+Java_com_studio_hiddenobjects_AppActivity_testTapMore(JNIEnv*, jclass) {
+    return onNativeThread(tapMore) ? JNI_TRUE : JNI_FALSE;
 }
 
 extern "C" JNIEXPORT void JNICALL Java_com_studio_hiddenobjects_AppActivity_testEnd(JNIEnv*,

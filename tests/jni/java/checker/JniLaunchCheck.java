@@ -16,18 +16,24 @@ public final class JniLaunchCheck {
 
     private static final List<Case> CASES = List.of(
         // The main menu's build asks for a banner at position 0, the level
-        // selection's for an AdMob full-screen advert; nothing is logged.
+        // selection's for an AdMob full-screen advert, its "more" button for a
+        // Chartboost one; nothing is logged.
         new Case("ads_class",
             List.of("ads showBanner 0", "stage main-menu", "ads showAdmobFullScreen",
-                "stage level-selection", "end"),
+                "stage level-selection", "ads showChartboostFullScreen", "stage more-tapped",
+                "end"),
             List.of()),
         // No ads class at all: each request logs one line and the game goes on.
-        new Case("no_ads_class", List.of("stage main-menu", "stage level-selection", "end"),
+        new Case("no_ads_class",
+            List.of("stage main-menu", "stage level-selection", "stage more-tapped", "end"),
             List.of("W/ads: class " + ADS + " not found; showBanner(0) dropped",
-                "W/ads: class " + ADS + " not found; showAdmobFullScreen() dropped")),
-        // A banner that throws and a missing AdMob method: one line each.
+                "W/ads: class " + ADS + " not found; showAdmobFullScreen() dropped",
+                "W/ads: class " + ADS + " not found; showChartboostFullScreen() dropped")),
+        // A banner that throws and a missing AdMob method: one line each, and
+        // the next request still reaches Java.
         new Case("broken_ads_class",
-            List.of("ads showBanner 0", "stage main-menu", "stage level-selection", "end"),
+            List.of("ads showBanner 0", "stage main-menu", "stage level-selection",
+                "ads showChartboostFullScreen", "stage more-tapped", "end"),
             List.of("W/ads: " + ADS + ".showBanner(0) threw; cleared",
                 "W/ads: static method " + ADS
                     + ".showAdmobFullScreen()V not found; showAdmobFullScreen() dropped")));

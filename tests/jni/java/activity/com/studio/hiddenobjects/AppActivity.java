@@ -10,6 +10,8 @@ public class AppActivity {
 
     static native boolean testOpenLevelSelection();
 
+    static native boolean testTapMore();
+
     static native void testEnd();
 
     public static void main(String[] args) {
@@ -18,6 +20,7 @@ public class AppActivity {
         new AppActivity().nativeInit();
         stage("main-menu", testLaunchToMainMenu());
         stage("level-selection", testOpenLevelSelection());
+        stage("more-tapped", testTapMore());
         testEnd();
         System.out.println("end");
     }
