@@ -62,13 +62,14 @@ plat::Ticks SdlGame::advance(double seconds) {
     auto& director = engine_->director();
     if (!director.isAnimating()) {
         // Stopped time is not owed to the game when it starts again.
-        carry_ticks_ = 0;
+        carry_ = 0;
         return 0;
     }
-    const double total = carry_ticks_ + seconds * static_cast<double>(plat::kTicksPerSecond);
-    const double whole = std::floor(total);
-    carry_ticks_ = total - whole;
-    const auto ticks = static_cast<plat::Ticks>(whole);
+    // Counted in whole nanoseconds times ticks per second, so that the carry
+    // is exact and frames of equal length always add up.
+    carry_ += std::llround(seconds * 1e9) * plat::kTicksPerSecond;
+    const plat::Ticks ticks = carry_ / 1'000'000'000;
+    carry_ %= 1'000'000'000;
     if (ticks > 0) engine_->step(ticks);
     return ticks;
 }

@@ -57,7 +57,7 @@ private:
     LoggingAds ads_;
     std::unique_ptr<plat::Engine> engine_;
     std::unique_ptr<plat::EngineScope> scope_;
-    double carry_ticks_ = 0;
+    std::int64_t carry_ = 0;  // nanosecond-ticks not yet stepped
     bool background_ = false;
 };
 

@@ -1,0 +1,232 @@
+#include "hosts/sdl/mixer_audio.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "hosts/sdl/sdl_game.h"
+#include "platform/director.h"
+#include "platform/screen.h"
+#include "sdl_test_util.h"
+
+namespace {
+
+// Sets an environment variable for one test and puts it back after.
+struct Env {
+    Env(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+        setenv(name, value, 1);
+    }
+    ~Env() {
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+// A stereo 16-bit WAV of a tone, loud enough to find in a mix.
+void writeTone(const std::filesystem::path& file, double seconds) {
+    const int rate = 44100, frames = static_cast<int>(seconds * rate);
+    std::vector<std::int16_t> samples;
+    for (int i = 0; i < frames; ++i) {
+        const auto v = static_cast<std::int16_t>(12000 * std::sin(2 * M_PI * 440 * i / rate));
+        samples.push_back(v);
+        samples.push_back(v);
+    }
+    const std::uint32_t data = static_cast<std::uint32_t>(samples.size() * 2);
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + data);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(rate);
+    u32(rate * 4);
+    u16(4);
+    u16(16);
+    out.write("data", 4);
+    u32(data);
+    out.write(reinterpret_cast<const char*>(samples.data()), data);
+}
+
+struct Sounds {
+    explicit Sounds(const std::string& name) : dir(sdltest::scratch(name)) {
+        writeTone(dir / "tone.wav", 0.5);
+        writeTone(dir / "other.wav", 0.5);
+    }
+    std::filesystem::path dir;
+};
+
+#define REQUIRE_OPEN(audio) \
+    if (!(audio).isOpen()) GTEST_SKIP() << "SDL's audio driver did not open: " << SDL_GetError()
+
+TEST(SdlMixer, VolumesClampToTheMixersRange) {
+    struct Case {
+        float in;
+        int out;
+    };
+    const Case cases[] = {{0, 0},      {0.5f, 64}, {1, 128},
+                          {-1, 0},     {3, 128},   {std::numeric_limits<float>::quiet_NaN(), 0},
+                          {0.25f, 32}, {1e-4f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(hog::mixerVolume(c.in), c.out);
+    }
+}
+
+TEST(SdlMixer, PanGivesLeftAndRightLevels) {
+    struct Case {
+        float pan;
+        int left, right;
+    };
+    const Case cases[] = {{0, 255, 255},
+                          {-1, 255, 0},
+                          {1, 0, 255},
+                          {0.5f, 128, 255},
+                          {-0.5f, 255, 128},
+                          {-7, 255, 0},
+                          {std::numeric_limits<float>::quiet_NaN(), 255, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pan);
+        const auto [l, r] = hog::panLevels(c.pan);
+        EXPECT_EQ(l, c.left);
+        EXPECT_EQ(r, c.right);
+    }
+}
+
+// On the dummy driver: effects play on channels, stop by their own id only,
+// and the volumes the game sets reach the mixer clamped.
+TEST(SdlMixer, PlaysStopsByIdAndClampsVolumes) {
+    Env driver("SDL_AUDIODRIVER", "dummy");
+    Sounds sounds("mixer_dummy");
+    sdltest::LogRecord log;
+    hog::MixerAudio audio(sounds.dir.string());
+    REQUIRE_OPEN(audio);
+
+    const int a = audio.playEffect("tone.wav", true, 1.0f, -1.0f, 0.5f);
+    const int b = audio.playEffect("other.wav", true, 1.0f, 0.3f, 1.0f);
+    EXPECT_GT(a, 0);
+    EXPECT_GT(b, a);
+    ASSERT_GE(audio.channelOf(a), 0);
+    ASSERT_GE(audio.channelOf(b), 0);
+    EXPECT_NE(audio.channelOf(a), audio.channelOf(b));
+
+    audio.stopEffect(a);
+    EXPECT_EQ(audio.channelOf(a), -1);
+    EXPECT_GE(audio.channelOf(b), 0) << "stopping one id stopped another";
+    // A's old channel may now carry a new play; a late stop of A leaves it be.
+    const int c = audio.playEffect("tone.wav", true, 1.0f, 0.0f, 1.0f);
+    ASSERT_GE(audio.channelOf(c), 0);
+    audio.stopEffect(a);
+    EXPECT_GE(audio.channelOf(c), 0);
+    audio.stopEffect(12345);
+
+    struct Volume {
+        float set;
+        int mixer;
+    };
+    for (const Volume v : {Volume{0.5f, 64}, Volume{2.0f, 128}, Volume{-1.0f, 0}}) {
+        SCOPED_TRACE(v.set);
+        audio.setEffectsVolume(v.set);
+        EXPECT_EQ(audio.effectVolume(b), v.mixer);
+        EXPECT_EQ(audio.effectVolume(c), v.mixer);
+        audio.setMusicVolume(v.set);
+        EXPECT_EQ(audio.musicVolume(), v.mixer);
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+// Pitches other than 1.0 play at 1.0 and say so once; a missing file says so
+// once and still gets an id.
+TEST(SdlMixer, PitchAndMissingFilesLogOnce) {
+    Env driver("SDL_AUDIODRIVER", "dummy");
+    Sounds sounds("mixer_logs");
+    sdltest::LogRecord log;
+    hog::MixerAudio audio(sounds.dir.string());
+    REQUIRE_OPEN(audio);
+    EXPECT_GE(audio.channelOf(audio.playEffect("tone.wav", true, 1.5f, 0, 1)), 0);
+    audio.playEffect("tone.wav", true, 0.5f, 0, 1);
+    const int missing = audio.playEffect("none.wav", false, 1, 0, 1);
+    EXPECT_GT(missing, 0);
+    EXPECT_EQ(audio.channelOf(missing), -1);
+    audio.playEffect("none.wav", false, 1, 0, 1);
+    audio.playMusic("none.mp3", true);
+    audio.playMusic("none.mp3", true);
+    EXPECT_EQ(log.count("pitch"), 1);
+    EXPECT_EQ(log.count("none.wav"), 1);
+    EXPECT_EQ(log.count("none.mp3"), 1);
+}
+
+// What the disk driver wrote: an effect panned hard left is heard on the
+// left only.
+TEST(SdlMixer, DiskDriverHearsThePan) {
+    Sounds sounds("mixer_disk");
+    const auto out = sounds.dir / "mix.raw";
+    Env driver("SDL_AUDIODRIVER", "disk");
+    Env file("SDL_DISKAUDIOFILE", out.c_str());
+    {
+        hog::MixerAudio audio(sounds.dir.string());
+        REQUIRE_OPEN(audio);
+        audio.playEffect("tone.wav", true, 1.0f, -1.0f, 1.0f);
+        // The driver writes at the pace of real playback; wait (bounded) for
+        // a third of a second of it.
+        const std::uintmax_t want = 44100 * 4 / 3;
+        for (int i = 0; i < 200; ++i) {
+            std::error_code ec;
+            if (std::filesystem::file_size(out, ec) >= want && !ec) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    }
+    std::ifstream raw(out, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(raw)), {});
+    ASSERT_GE(bytes.size(), 4096u) << "the disk driver wrote almost nothing";
+    const auto* s = reinterpret_cast<const std::int16_t*>(bytes.data());
+    int loud_left = 0, loud_right = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size() / 2; i += 2) {
+        loud_left += std::abs(s[i]) > 1000;
+        loud_right += std::abs(s[i + 1]) > 50;
+    }
+    EXPECT_GT(loud_left, 1000);
+    EXPECT_EQ(loud_right, 0);
+}
+
+// No audio device: one log line, ids still handed out, and the game plays on
+// from the loading screen into the menu.
+TEST(SdlMixer, WithoutAnAudioDeviceTheGameGoesOn) {
+    Env driver("SDL_AUDIODRIVER", "no-such-driver");
+    sdltest::LogRecord log;
+    hog::MixerAudio audio(sdltest::assetDir());
+    EXPECT_FALSE(audio.isOpen());
+    EXPECT_EQ(log.count("no audio device"), 1);
+    const int a = audio.playEffect("Button.mp3", false, 1, 0, 1);
+    EXPECT_GT(audio.playEffect("Button.mp3", false, 1, 0, 1), a);
+    EXPECT_EQ(audio.channelOf(a), -1);
+
+    hog::SdlGame::Options options;
+    options.assets = sdltest::assetDir();
+    options.audio = &audio;
+    hog::SdlGame game(options);
+    game.launch();
+    for (int frame = 0; frame < 60 * 13; ++frame) game.advance(1.0 / 60);
+    ASSERT_NE(game.engine().director().runningScene(), nullptr);
+    EXPECT_EQ(game.engine().director().runningScene()->screenClass(), "HelloWorld");
+    EXPECT_EQ(log.count("no audio device"), 1);
+}
+
+}  // namespace
