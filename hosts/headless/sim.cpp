@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -90,6 +91,10 @@ bool parseScript(const std::string& text, std::vector<ScriptLine>& out, ScriptEr
             double x = 0, y = 0;
             if (!parseNumber(w[2], x) || !parseNumber(w[3], y))
                 return fail("point '" + w[2] + " " + w[3] + "' is not two numbers");
+            // A number past a float's range would become an infinite touch point.
+            if (std::abs(x) > std::numeric_limits<float>::max() ||
+                std::abs(y) > std::numeric_limits<float>::max())
+                return fail("point '" + w[2] + " " + w[3] + "' is out of range");
             line.kind = t.kind;
             line.point = {static_cast<float>(x), static_cast<float>(y)};
         }
