@@ -4,6 +4,8 @@
 //                             each frame's draw list built
 //   hog_bench_mem raw FILE    the same pictures decoded with libpng and held
 //                             while a loop runs the same number of frames
+//   hog_bench_mem taps        the centres of Level_1's hidden objects, in
+//                             window pixels of a 1024 x 768 window (y down)
 #include <png.h>
 
 #include <cstdio>
@@ -60,6 +62,18 @@ int level() {
     return 0;
 }
 
+int taps() {
+    hog::HeadlessHost host;
+    if (!host.launchInto("Level_1")) return 1;
+    host.step();
+    for (int k = 0; k < 10; ++k) {
+        const plat::Rect b = host.find("scene_objects[" + std::to_string(k) + "]")->boundingBox();
+        std::printf("%d %d\n", static_cast<int>(b.minX() + b.size.width / 2),
+                    static_cast<int>(768 - (b.minY() + b.size.height / 2)));
+    }
+    return 0;
+}
+
 int raw(const char* file) {
     const std::string dir = hog::defaultAssetDir() + "/";
     std::ifstream in(file);
@@ -87,7 +101,8 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "list") return list();
     if (mode == "level") return level();
+    if (mode == "taps") return taps();
     if (mode == "raw" && argc > 2) return raw(argv[2]);
-    std::fprintf(stderr, "usage: hog_bench_mem list | level | raw FILE\n");
+    std::fprintf(stderr, "usage: hog_bench_mem list | level | raw FILE | taps\n");
     return 2;
 }
