@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +62,35 @@ bool saveWindowShot(SDL_Renderer* r, const std::string& file, std::string& error
     SDL_FreeSurface(s);
     return ok;
 }
+
+// HOG_PLAY_FPS: every few seconds, one line of frames a second and the
+// time a frame takes before its sleep (for measuring, not for tests).
+class FrameStats {
+public:
+    FrameStats(bool on, double freq, Uint64 start) : on_(on), freq_(freq), since_(start) {}
+    void frame(double work_seconds, Uint64 now) {
+        if (!on_) return;
+        ++frames_;
+        work_ += work_seconds;
+        worst_ = std::max(worst_, work_seconds);
+        const double span = static_cast<double>(now - since_) / freq_;
+        if (span < 5.0) return;
+        plat::platformLog(plat::LogPriority::Info, kTag,
+                          "%.1f frames a second; work per frame %.2f ms on average, %.2f ms at "
+                          "most",
+                          frames_ / span, 1000.0 * work_ / frames_, 1000.0 * worst_);
+        frames_ = 0;
+        work_ = worst_ = 0;
+        since_ = now;
+    }
+
+private:
+    bool on_;
+    double freq_;
+    Uint64 since_;
+    int frames_ = 0;
+    double work_ = 0, worst_ = 0;
+};
 
 struct Window {
     SDL_Window* window = nullptr;
@@ -213,6 +243,10 @@ int runPlay(const std::vector<std::string>& args, std::ostream& err) {
         err << "hog play: no renderer for the window (" << SDL_GetError() << ")\n";
         return 1;
     }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(win.renderer, &info) == 0)
+        plat::platformLog(plat::LogPriority::Info, kTag, "%dx%d window, %s renderer", width, height,
+                          info.name);
     // Drawing is in visible-size units whatever the window's pixels are.
     SDL_RenderSetLogicalSize(win.renderer, width, height);
 
@@ -240,6 +274,7 @@ int runPlay(const std::vector<std::string>& args, std::ostream& err) {
         bool shot_pending = !options.shot_file.empty();
         bool running = true;
         plat::DrawList list;
+        FrameStats stats(std::getenv("HOG_PLAY_FPS") != nullptr, freq, start);
         while (running) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
@@ -289,7 +324,9 @@ int runPlay(const std::vector<std::string>& args, std::ostream& err) {
 
             // Sleep out the rest of the frame interval the game asked for.
             const double interval = game.engine().director().animationInterval();
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+            const Uint64 done = SDL_GetPerformanceCounter();
+            const double spent = static_cast<double>(done - now) / freq;
+            stats.frame(spent, done);
             if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
         }
     }

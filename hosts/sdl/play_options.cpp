@@ -36,6 +36,7 @@ const char* playUsage() {
            "environment:\n"
            "  HOG_PLAY_SHOT=FILE:SECONDS  save the frame shown SECONDS after the start\n"
            "                              as a PNG (for tests)\n"
+           "  HOG_PLAY_FPS=1              log frames a second and time per frame\n"
            "without a display, run it under `xvfb-run -a hog play`, or replay a session\n"
            "with `hog sim`\n";
 }
