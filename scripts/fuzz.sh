@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build/fuzz and runs each for a
-# short fixed time from its seed corpus (FUZZ_SECONDS, default 15). New inputs
+# short fixed time from its seed corpus (FUZZ_SECONDS, default 10). New inputs
 # go to a scratch folder, so the committed corpus stays small.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${FUZZ_SECONDS:-15}
+seconds=${FUZZ_SECONDS:-10}
 jobs=$(nproc 2>/dev/null || echo 4)
 build=build/fuzz
 

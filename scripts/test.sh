@@ -20,6 +20,10 @@ for preset in dev asan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+# Short libFuzzer runs of the readers of untrusted input (clang).
+echo "== fuzz"
+bash scripts/fuzz.sh
+
 if [ -f scripts/check-format.sh ]; then
   bash scripts/check-format.sh
 fi

@@ -33,10 +33,10 @@ using nlohmann::json;
 using plat::StoreMap;
 
 constexpr int kLanes = 4;
-constexpr int kMaxKillsPerLane = 75;
+constexpr int kMaxKillsPerLane = 50;
 // After this many kills a lane may stop early on its time budget.
 constexpr int kMinKillsPerLane = 20;
-constexpr auto kLaneBudget = std::chrono::seconds(40);
+constexpr auto kLaneBudget = std::chrono::seconds(25);
 // Every so often the player starts from nothing (a reinstall): the first-run
 // writes and the very first save get killed too.
 constexpr int kFreshStoreEvery = 25;

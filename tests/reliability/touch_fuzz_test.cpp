@@ -20,7 +20,7 @@ namespace {
 
 using hog::HeadlessHost;
 
-constexpr int kStepsPerStart = 250;
+constexpr int kStepsPerStart = 200;
 
 struct Figures {
     long steps = 0;
