@@ -49,12 +49,14 @@ def main():
     rng = random.Random(20261226)
     t = LEVEL_AT + 1.0
     finds = iter(CHAIN)
+    find_at = []
     n = 0
     while t < LEVEL_AT + PLAY_FOR - 2:
         if n % 8 == 7:
             k = next(finds, None)
             if k is not None:
                 clicks.append((t, *centres[k - 1]))
+                find_at.append(round(t, 1))
         else:
             clicks.append((t, rng.randint(150, 1000), rng.randint(120, 760)))
         n += 1
@@ -72,13 +74,16 @@ def main():
     hog.wait(timeout=10)
 
     rows = [tuple(map(int, l.split())) for l in open(log)]
-    gaps = sorted(g / 1000.0 for at, g in rows if LEVEL_AT * 1e6 <= at <= (LEVEL_AT + PLAY_FOR) * 1e6)
+    level = [(at / 1e6, g / 1000.0) for at, g in rows if LEVEL_AT * 1e6 <= at <= (LEVEL_AT + PLAY_FOR) * 1e6]
+    gaps = sorted(g for _, g in level)
+    slow = [[round(at, 2), round(g, 1)] for at, g in level if g > 33]
     if not gaps:
         sys.exit("frame_times.py: no presents while the level ran")
     pick = lambda q: gaps[min(len(gaps) - 1, int(q * len(gaps)))]
     result = {"frames": len(gaps), "median_ms": pick(0.5), "p99_ms": pick(0.99),
               "worst_ms": gaps[-1], "over_33ms": sum(g > 33 for g in gaps),
-              "clicks": len(clicks), "seconds": PLAY_FOR}
+              "clicks": len(clicks), "seconds": PLAY_FOR, "finds_at_s": find_at,
+              "slow_frames_at_s_ms": slow}
     json.dump(result, open(out_file, "w"), indent=1)
     print(json.dumps(result))
 

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark, then writes bench/results/ and the table in
+# bench/README.md. About nine minutes; --quick takes 3 samples instead of 31
+# and leaves out the two-minute session, for trying the scripts only.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${HOG_BENCH_BUILD:-$root/build/bench}
+res=$root/bench/results
+samples=31
+quick=0
+if [ "${1:-}" = "--quick" ]; then
+  samples=3
+  quick=1
+  res=$root/build/bench-quick
+fi
+mkdir -p "$res"
+
+flags=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g -DNDEBUG"
+       "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g -DNDEBUG" -DHOG_BENCH=ON)
+# The tests' folder wants GoogleTest whatever HOG_TESTS says; then configure with it.
+cmake -S "$root" -B "$build" "${flags[@]}" -DHOG_TESTS=OFF >/dev/null 2>&1 ||
+  cmake -S "$root" -B "$build" "${flags[@]}" -DHOG_TESTS=ON >/dev/null
+targets=(hog hog_bench hog_bench_play hog_bench_mem)
+sdl_targets=(hog_bench_draw hog_bench_simdraw hog_bench_present_hook hog_bench_min_sdl)
+have_sdl=1
+if ninja -C "$build" -t targets all 2>/dev/null | grep -q '^hog_bench_draw:'; then
+  targets+=("${sdl_targets[@]}")
+else
+  have_sdl=0
+fi
+cmake --build "$build" -j8 --target "${targets[@]}"
+B=$build/bench
+
+{
+  echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) logical CPUs"\
+       "(\`nproc\`), $(free -g | awk '/^Mem:/ {print $2}') GiB RAM; $(uname -sr); $(g++ --version | head -1);"\
+       "load average at the start $(cut -d' ' -f1-3 /proc/loadavg). Run of $(date -u '+%Y-%m-%d %H:%M UTC'),"\
+       "$samples samples a figure, commit $(git -C "$root" rev-parse --short HEAD)."
+} >"$res/machine.md"
+
+gb=(--benchmark_repetitions=$samples --benchmark_enable_random_interleaving=true
+    --benchmark_min_time=0.05 --benchmark_out_format=json)
+echo "== micro benchmarks: actions, transforms, touch, load"
+"$B/hog_bench" "${gb[@]}" --benchmark_out="$res/micro.json" >"$res/micro.txt"
+if [ $have_sdl = 1 ]; then
+  echo "== drawing"
+  "$B/hog_bench_draw" "${gb[@]}" --benchmark_out="$res/draw.json" >"$res/draw.txt"
+fi
+
+"$B/hog_bench_mem" list >"$res/level_files.txt" 2>/dev/null
+pairs=("sim/plain=$B/hog_bench_play" "sim/list=$B/hog_bench_play --draw"
+       "mem/ours=$B/hog_bench_mem level" "mem/base=$B/hog_bench_mem raw $res/level_files.txt")
+xvfb_pid=""
+cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
+trap cleanup EXIT
+if [ $have_sdl = 1 ] && command -v Xvfb >/dev/null; then
+  display=""
+  for n in $(seq 90 120); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
+  done
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  sleep 1
+  hook=$B/libhog_bench_present_hook.so
+  store=$(mktemp -d)
+  start_env="env DISPLAY=$display SDL_AUDIODRIVER=dummy HOG_BENCH_EXIT_AT_PRESENT=1 LD_PRELOAD=$hook"
+  pairs+=("start/ours=$start_env $build/hog play --store $store/store.txt"
+          "start/base=$start_env $B/hog_bench_min_sdl")
+fi
+echo "== whole processes: play-through, memory, start-up"
+python3 "$root/bench/proc.py" "$res/proc.json" "${pairs[@]}" --samples $samples
+
+if [ $have_sdl = 1 ]; then
+  echo "== play-through drawn offscreen"
+  "$B/hog_bench_simdraw" >"$res/simdraw.json"
+  if [ $quick = 0 ] && [ -n "$xvfb_pid" ] && command -v xdotool >/dev/null; then
+    echo "== two minutes of Level_1 in hog play"
+    python3 "$root/bench/frame_times.py" "$build" "$display" "$res/frames.json" >/dev/null
+  fi
+fi
+
+readme=""
+[ $quick = 0 ] && readme=$root/bench/README.md
+python3 "$root/bench/report.py" "$res" $readme
