@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <memory>
 
 #include "hosts/headless/headless_host.h"
+#include "hosts/sdl/event_router.h"
 #include "hosts/sdl/mixer_audio.h"
 #include "hosts/sdl/play_options.h"
 #include "hosts/sdl/sdl_game.h"
@@ -99,68 +99,6 @@ struct Window {
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
     }
-};
-
-// Touches and the left mouse button as one-by-one touches with ids of
-// their own; the mouse events SDL makes up from touches are left out.
-class InputRouter {
-public:
-    explicit InputRouter(SdlGame& game) : game_(game) {}
-
-    void handle(const SDL_Event& e) {
-        const plat::Size size = game_.engine().director().visibleSize();
-        switch (e.type) {
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                    return;
-                if (mouse_id_)
-                    game_.touch(plat::TouchPhase::Cancelled, mouse_id_, e.button.x, e.button.y);
-                mouse_id_ = next_id_++;
-                game_.touch(plat::TouchPhase::Began, mouse_id_, e.button.x, e.button.y);
-                return;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_id_) return;
-                game_.touch(plat::TouchPhase::Moved, mouse_id_, e.motion.x, e.motion.y);
-                return;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-                    !mouse_id_)
-                    return;
-                game_.touch(plat::TouchPhase::Ended, mouse_id_, e.button.x, e.button.y);
-                mouse_id_ = 0;
-                return;
-            case SDL_FINGERDOWN: {
-                const int id = next_id_++;
-                fingers_[e.tfinger.fingerId] = id;
-                game_.touch(plat::TouchPhase::Began, id, e.tfinger.x * size.width,
-                            e.tfinger.y * size.height);
-                return;
-            }
-            case SDL_FINGERMOTION: {
-                auto it = fingers_.find(e.tfinger.fingerId);
-                if (it == fingers_.end()) return;
-                game_.touch(plat::TouchPhase::Moved, it->second, e.tfinger.x * size.width,
-                            e.tfinger.y * size.height);
-                return;
-            }
-            case SDL_FINGERUP: {
-                auto it = fingers_.find(e.tfinger.fingerId);
-                if (it == fingers_.end()) return;
-                game_.touch(plat::TouchPhase::Ended, it->second, e.tfinger.x * size.width,
-                            e.tfinger.y * size.height);
-                fingers_.erase(it);
-                return;
-            }
-            default:
-                return;
-        }
-    }
-
-private:
-    SdlGame& game_;
-    int next_id_ = 1;
-    int mouse_id_ = 0;
-    std::map<SDL_FingerID, int> fingers_;
 };
 
 }  // namespace
@@ -265,7 +203,7 @@ int runPlay(const std::vector<std::string>& args, std::ostream& err) {
         game_options.fonts = &fonts;
         game_options.audio = &audio;
         SdlGame game(std::move(game_options));
-        InputRouter input(game);
+        EventRouter events(game, options.size);
         game.launch();
 
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -278,30 +216,14 @@ int runPlay(const std::vector<std::string>& args, std::ostream& err) {
         while (running) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
-                switch (e.type) {
-                    case SDL_QUIT:
+                switch (events.handle(e)) {
+                    case EventRouter::Outcome::Quit:
                         running = false;
                         break;
-                    case SDL_APP_WILLENTERBACKGROUND:
-                        game.background();
-                        break;
-                    case SDL_APP_DIDENTERFOREGROUND:
-                        game.foreground();
-                        break;
-                    case SDL_RENDER_TARGETS_RESET:
-                    case SDL_RENDER_DEVICE_RESET:
+                    case EventRouter::Outcome::TexturesLost:
                         renderer.dropTextures();
                         break;
-                    case SDL_WINDOWEVENT:
-                        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-                            e.window.event == SDL_WINDOWEVENT_HIDDEN)
-                            game.background();
-                        else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                                 e.window.event == SDL_WINDOWEVENT_SHOWN)
-                            game.foreground();
-                        break;
-                    default:
-                        input.handle(e);
+                    case EventRouter::Outcome::None:
                         break;
                 }
             }

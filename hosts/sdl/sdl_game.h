@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "hosts/sdl/event_router.h"
 #include "platform/ads.h"
 #include "platform/engine.h"
 
@@ -20,7 +21,7 @@ public:
     void showChartboostFullScreen() override;
 };
 
-class SdlGame {
+class SdlGame : public GameEvents {
 public:
     struct Options {
         plat::Size size{1024, 768};
@@ -30,7 +31,7 @@ public:
         plat::AudioBackend* audio = nullptr;
     };
     explicit SdlGame(Options options);
-    ~SdlGame();
+    ~SdlGame() override;
     SdlGame(const SdlGame&) = delete;
     SdlGame& operator=(const SdlGame&) = delete;
 
@@ -44,11 +45,11 @@ public:
     plat::Ticks advance(double seconds);
 
     // A touch at a window point (origin top left, y down, in visible-size units).
-    void touch(plat::TouchPhase phase, int id, float window_x, float window_y);
+    void touch(plat::TouchPhase phase, int id, float window_x, float window_y) override;
 
     // Each is passed on once per change, however often the window reports it.
-    void background();
-    void foreground();
+    void background() override;
+    void foreground() override;
     bool inBackground() const { return background_; }
 
 private:
