@@ -145,6 +145,8 @@ bool HelloWorld::init() {
 void HelloWorld::onEnter() {
     plat::Screen::onEnter();
     touch_listener = listenForTouches();
+    // Only began, moved and ended are bound: a cancelled touch is no tap end.
+    if (touch_listener) touch_listener->onTouchCancelled = nullptr;
 }
 
 bool HelloWorld::onTouchBegan(plat::Touch* touch, plat::Event* /*event*/) {

@@ -145,6 +145,8 @@ bool Level_screen::init() {
 void Level_screen::onEnter() {
     plat::Screen::onEnter();
     touch_listener = listenForTouches();
+    // Only began, moved and ended are bound: a cancelled touch is no tap end.
+    if (touch_listener) touch_listener->onTouchCancelled = nullptr;
 }
 
 bool Level_screen::onTouchBegan(plat::Touch* touch, plat::Event* /*event*/) {
