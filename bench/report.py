@@ -183,8 +183,15 @@ def main():
             b = [r["maxrss_kb"] * 1024 for r in R["mem/base"]]
             mb = lambda x: f"{x / 2**20:.1f} MiB"
             ra = ratio_of(a, b)
-            t.row(6, "memory: peak resident, Level_1 for 600 frames on the headless host",
+            t.row(6, "memory: peak resident, the game launched as the app is, then Level_1 for "
+                     "600 frames (headless host)",
                   cell(a, mb), cell(b, mb) + " same pictures held raw", f"{ra:.2f}", "≤ 1.3", ra <= 1.3)
+        if "mem/alone" in R and "mem/base2" in R:
+            a = [r["maxrss_kb"] * 1024 for r in R["mem/alone"]]
+            b = [r["maxrss_kb"] * 1024 for r in R["mem/base2"]]
+            ra = ratio_of(a, b)
+            t.row(6, "memory: peak resident, Level_1 alone on a bare engine for 600 frames",
+                  cell(a, mb), cell(b, mb) + " same pictures held raw", f"{ra:.2f}", "", None)
 
     # frame times
     extra = ""

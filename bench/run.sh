@@ -42,15 +42,16 @@ B=$build/bench
 gb=(--benchmark_repetitions=$samples --benchmark_enable_random_interleaving=true
     --benchmark_min_time=0.05 --benchmark_out_format=json)
 echo "== micro benchmarks: actions, transforms, touch, load"
-"$B/hog_bench" "${gb[@]}" --benchmark_out="$res/micro.json" >"$res/micro.txt"
+"$B/hog_bench" "${gb[@]}" --benchmark_out="$res/micro.json" >"$res/micro.txt" 2>"$res/micro.err"
 if [ $have_sdl = 1 ]; then
   echo "== drawing"
-  "$B/hog_bench_draw" "${gb[@]}" --benchmark_out="$res/draw.json" >"$res/draw.txt"
+  "$B/hog_bench_draw" "${gb[@]}" --benchmark_out="$res/draw.json" >"$res/draw.txt" 2>"$res/draw.err"
 fi
 
 "$B/hog_bench_mem" list >"$res/level_files.txt" 2>/dev/null
 pairs=("sim/plain=$B/hog_bench_play" "sim/list=$B/hog_bench_play --draw"
-       "mem/ours=$B/hog_bench_mem level" "mem/base=$B/hog_bench_mem raw $res/level_files.txt")
+       "mem/ours=$B/hog_bench_mem level" "mem/base=$B/hog_bench_mem raw $res/level_files.txt"
+       "mem/alone=$B/hog_bench_mem alone" "mem/base2=$B/hog_bench_mem raw $res/level_files.txt")
 xvfb_pid=""
 cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
 trap cleanup EXIT
@@ -73,7 +74,7 @@ python3 "$root/bench/proc.py" "$res/proc.json" "${pairs[@]}" --samples $samples
 
 if [ $have_sdl = 1 ]; then
   echo "== play-through drawn offscreen"
-  "$B/hog_bench_simdraw" >"$res/simdraw.json"
+  "$B/hog_bench_simdraw" >"$res/simdraw.json" 2>"$res/simdraw.err"
   if [ $quick = 0 ] && [ -n "$xvfb_pid" ] && command -v xdotool >/dev/null; then
     echo "== two minutes of Level_1 in hog play"
     python3 "$root/bench/frame_times.py" "$build" "$display" "$res/frames.json" >/dev/null

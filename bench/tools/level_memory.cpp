@@ -1,7 +1,9 @@
 // Peak resident memory on a level, read by the parent from wait4():
 //   hog_bench_mem list        the picture files Level_1 loads, one a line
-//   hog_bench_mem level       the headless host on Level_1 for 10 s of frames,
-//                             each frame's draw list built
+//   hog_bench_mem level       the headless host launched as the app is, then on
+//                             Level_1 for 10 s of frames, each frame's draw
+//                             list built
+//   hog_bench_mem alone       Level_1 alone on a bare engine, as many frames
 //   hog_bench_mem raw FILE    the same pictures decoded with libpng and held
 //                             while a loop runs the same number of frames
 //   hog_bench_mem taps        the centres of Level_1's hidden objects, in
@@ -34,7 +36,8 @@ struct NotingImages : plat::PngFolderImageSource {
     }
 };
 
-int list() {
+// Level_1 alone on a bare engine; prints the files it loaded when asked.
+int alone(bool print) {
     NotingImages images(hog::defaultAssetDir());
     plat::Backends b;
     b.images = &images;
@@ -43,7 +46,8 @@ int list() {
     plat::EngineScope scope(*engine);
     engine->director().runWithScene(hog::sceneFactory("Level_1")());
     for (int f = 0; f < kFrames; ++f) engine->step(engine->director().frameInterval());
-    for (const std::string& n : images.names) std::printf("%s\n", n.c_str());
+    if (print)
+        for (const std::string& n : images.names) std::printf("%s\n", n.c_str());
     engine.reset();
     return 0;
 }
@@ -99,10 +103,11 @@ int raw(const char* file) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "list") return list();
+    if (mode == "list") return alone(true);
+    if (mode == "alone") return alone(false);
     if (mode == "level") return level();
     if (mode == "taps") return taps();
     if (mode == "raw" && argc > 2) return raw(argv[2]);
-    std::fprintf(stderr, "usage: hog_bench_mem list | level | raw FILE | taps\n");
+    std::fprintf(stderr, "usage: hog_bench_mem list | level | alone | raw FILE | taps\n");
     return 2;
 }
