@@ -5,11 +5,11 @@
 #include "platform/engine.h"
 
 class AppDelegate : private plat::App {
-  public:
+public:
     AppDelegate();
     ~AppDelegate() override;
 
-  private:
+private:
     bool onLaunch() override;
     void onBackground() override;
     void onForeground() override;

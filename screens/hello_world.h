@@ -9,7 +9,7 @@
 #include "platform/touch.h"
 
 class HelloWorld : public plat::Screen {
-  public:
+public:
     ~HelloWorld() override;
     static std::unique_ptr<plat::Scene> createScene();
     static std::unique_ptr<HelloWorld> create() { return plat::createLayer<HelloWorld>(); }
@@ -23,7 +23,7 @@ class HelloWorld : public plat::Screen {
     void play_method();
     void sound_method();
 
-  private:
+private:
     plat::Size visible_size{};
     float scale_x = 0;
     float scale_y = 0;

@@ -8,7 +8,7 @@
 #include "platform/screen.h"
 
 class LoadingScreen : public plat::Screen {
-  public:
+public:
     ~LoadingScreen() override;
     static std::unique_ptr<plat::Scene> createScene();
     static std::unique_ptr<LoadingScreen> create() { return plat::createLayer<LoadingScreen>(); }
@@ -21,7 +21,7 @@ class LoadingScreen : public plat::Screen {
     void loadingProcess(float dt);
     void replaceScreen(float dt);
 
-  private:
+private:
     float scale_x = 0;
     float scale_y = 0;
     plat::Sprite* bg_sprite = nullptr;
