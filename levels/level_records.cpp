@@ -260,8 +260,6 @@ const LevelDescription kLevels[10] = {
     },
 };
 
-#undef HOG_OBJECT_IMAGES
-
 }  // namespace
 
 const LevelDescription& levelRecord(int n) {
