@@ -124,17 +124,23 @@ int MixerAudio::playEffect(const std::string& file, bool loop, float pitch, floa
     if (!open_) return id;
     Mix_Chunk* c = chunk(file);
     if (!c) return id;
-    const int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
-    if (ch < 0 || ch >= kChannels) {
-        logOnce("channels", std::string("an effect was dropped: ") + Mix_GetError());
+    // A free channel gets its gain and pan before the sound starts, so that
+    // no mixed buffer goes out without them; the mixer drops a channel's
+    // panning when its sound ends, so every play sets it again.
+    int ch = 0;
+    while (ch < kChannels && Mix_Playing(ch)) ++ch;
+    if (ch == kChannels) {
+        logOnce("channels", "an effect was dropped: all channels are playing");
+        return id;
+    }
+    Mix_Volume(ch, mixerVolume(gain));
+    const auto [left, right] = panLevels(pan);
+    Mix_SetPanning(ch, static_cast<Uint8>(left), static_cast<Uint8>(right));
+    if (Mix_PlayChannel(ch, c, loop ? -1 : 0) != ch) {
+        logOnce("play", std::string("an effect was dropped: ") + Mix_GetError());
         return id;
     }
     channel_ids_[ch] = id;
-    Mix_Volume(ch, mixerVolume(gain));
-    // The mixer drops a channel's panning when its sound ends, so every play
-    // sets it again.
-    const auto [left, right] = panLevels(pan);
-    Mix_SetPanning(ch, static_cast<Uint8>(left), static_cast<Uint8>(right));
     return id;
 }
 

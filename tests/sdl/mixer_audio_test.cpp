@@ -1,6 +1,7 @@
 #include "hosts/sdl/mixer_audio.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -152,6 +153,27 @@ TEST(SdlMixer, PlaysStopsByIdAndClampsVolumes) {
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 
+// The background music loops, pauses and resumes on the mixer's one music
+// stream; a new file replaces the old.
+TEST(SdlMixer, MusicLoopsPausesAndResumes) {
+    Env driver("SDL_AUDIODRIVER", "dummy");
+    Sounds sounds("mixer_music");
+    hog::MixerAudio audio(sounds.dir.string());
+    REQUIRE_OPEN(audio);
+    audio.playMusic("tone.wav", true);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_FALSE(Mix_PausedMusic());
+    audio.pauseMusic();
+    EXPECT_TRUE(Mix_PausedMusic());
+    audio.resumeMusic();
+    EXPECT_FALSE(Mix_PausedMusic());
+    // Looping: still playing after more than the tone's half second.
+    for (int i = 0; i < 40; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_TRUE(Mix_PlayingMusic());
+    audio.playMusic("other.wav", false);
+    EXPECT_TRUE(Mix_PlayingMusic());
+}
+
 // Pitches other than 1.0 play at 1.0 and say so once; a missing file says so
 // once and still gets an id.
 TEST(SdlMixer, PitchAndMissingFilesLogOnce) {
@@ -174,35 +196,39 @@ TEST(SdlMixer, PitchAndMissingFilesLogOnce) {
 }
 
 // What the disk driver wrote: an effect panned hard left is heard on the
-// left only.
-TEST(SdlMixer, DiskDriverHearsThePan) {
+// left only, from its first sample, and again when its channel plays it a
+// second time (the mixer forgets a channel's pan when its sound ends).
+TEST(SdlMixer, DiskDriverHearsThePanOnEveryPlay) {
     Sounds sounds("mixer_disk");
     const auto out = sounds.dir / "mix.raw";
     Env driver("SDL_AUDIODRIVER", "disk");
     Env file("SDL_DISKAUDIOFILE", out.c_str());
+    int channels[2] = {-1, -1};
     {
         hog::MixerAudio audio(sounds.dir.string());
         REQUIRE_OPEN(audio);
-        audio.playEffect("tone.wav", true, 1.0f, -1.0f, 1.0f);
-        // The driver writes at the pace of real playback; wait (bounded) for
-        // a third of a second of it.
-        const std::uintmax_t want = 44100 * 4 / 3;
-        for (int i = 0; i < 200; ++i) {
-            std::error_code ec;
-            if (std::filesystem::file_size(out, ec) >= want && !ec) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        for (int& channel : channels) {
+            const int id = audio.playEffect("tone.wav", false, 1.0f, -1.0f, 1.0f);
+            channel = audio.channelOf(id);
+            // The driver writes at the pace of real playback; the half-second
+            // tone ends well within this bound.
+            for (int i = 0; i < 200 && audio.channelOf(id) >= 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            ASSERT_EQ(audio.channelOf(id), -1) << "the tone did not end";
         }
     }
+    EXPECT_EQ(channels[0], channels[1]) << "the second play should reuse the free channel";
     std::ifstream raw(out, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(raw)), {});
-    ASSERT_GE(bytes.size(), 4096u) << "the disk driver wrote almost nothing";
+    ASSERT_GE(bytes.size(), 44100u * 4) << "the disk driver wrote less than both tones";
     const auto* s = reinterpret_cast<const std::int16_t*>(bytes.data());
     int loud_left = 0, loud_right = 0;
     for (std::size_t i = 0; i + 1 < bytes.size() / 2; i += 2) {
         loud_left += std::abs(s[i]) > 1000;
         loud_right += std::abs(s[i + 1]) > 50;
     }
-    EXPECT_GT(loud_left, 1000);
+    // Most of both half-second tones on the left, nothing on the right.
+    EXPECT_GT(loud_left, 30000);
     EXPECT_EQ(loud_right, 0);
 }
 
