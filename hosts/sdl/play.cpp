@@ -231,18 +231,21 @@ int runPlay(const std::vector<std::string>& args, std::ostream& err) {
             game.advance(static_cast<double>(now - last) / freq);
             last = now;
 
-            game.engine().render(list);
-            renderer.draw(list);
-            if (shot_pending && static_cast<double>(now - start) / freq >= options.shot_at) {
-                shot_pending = false;
-                std::string shot_error;
-                if (saveWindowShot(win.renderer, options.shot_file, shot_error))
-                    plat::platformLog(plat::LogPriority::Info, kTag, "frame saved to %s",
-                                      options.shot_file.c_str());
-                else
-                    plat::platformLog(plat::LogPriority::Warn, kTag, "%s", shot_error.c_str());
+            // Out of sight nothing is drawn; events are still read.
+            if (!game.inBackground()) {
+                game.engine().render(list);
+                renderer.draw(list);
+                if (shot_pending && static_cast<double>(now - start) / freq >= options.shot_at) {
+                    shot_pending = false;
+                    std::string shot_error;
+                    if (saveWindowShot(win.renderer, options.shot_file, shot_error))
+                        plat::platformLog(plat::LogPriority::Info, kTag, "frame saved to %s",
+                                          options.shot_file.c_str());
+                    else
+                        plat::platformLog(plat::LogPriority::Warn, kTag, "%s", shot_error.c_str());
+                }
+                SDL_RenderPresent(win.renderer);
             }
-            SDL_RenderPresent(win.renderer);
 
             // Sleep out the rest of the frame interval the game asked for.
             const double interval = game.engine().director().animationInterval();
