@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hosts/headless/headless_host.h"
+#include "levels/level_scene.h"
 #include "reliability_helpers.h"
 
 namespace {
@@ -29,8 +30,7 @@ TEST(MissingAssets, EmptyAssetFolderPlaysThroughTheLevelSelection) {
     host.launch();
     ASSERT_TRUE(host.runUntil(15, [&] { return host.sceneClass() == "HelloWorld"; }))
         << "stuck on " << host.sceneClass();
-    // Past the play button's fly-in; with no image its box is empty, so the
-    // tap goes to where the button stands.
+    // Past the play button's fly-in.
     host.advance(3);
     plat::Node* play = host.find("play_btn");
     ASSERT_NE(play, nullptr);
@@ -39,13 +39,20 @@ TEST(MissingAssets, EmptyAssetFolderPlaysThroughTheLevelSelection) {
         << "the play button took no tap without its image; on " << host.sceneClass();
     host.advance(3);
 
-    // On into level 1 for taps and a stretch of its clock. With no images
-    // the objects and the bulb have empty boxes: nothing can be found.
+    // On into level 1, past its fade: a hint, a find and a stretch of its
+    // clock. With no images every box is a point at its node's position.
     host.tapScreen(host.find("level_thumbs[0]")->position());
     ASSERT_TRUE(host.runUntil(5, [&] { return host.sceneClass() == "Level_1"; }))
         << "on " << host.sceneClass();
-    host.tapScreen(host.toScreen({48, 172}));
+    host.advance(3);
+    host.tapScreen(host.find("bulb_sprite")->position());
+    host.advance(1);
+    EXPECT_EQ(host.store().getInt("get_Hints"), 999999);
+    host.tapScreen(host.find("scene_objects[0]")->position());
     host.advance(10);
+    auto* level = dynamic_cast<LevelScene*>(host.screen());
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->foundCount(), 1);
 
     std::map<std::string, int> warned;
     for (const auto& l : host.logs()) {

@@ -75,6 +75,15 @@ inline plat::Vec2 worldCentre(plat::Node* node) {
 
 // Bytes the allocator has handed out and not had back.
 inline std::size_t heapInUse() {
+#ifdef HOG_RELIABILITY_VALGRIND
+    // Valgrind's allocator is not glibc's: ask memcheck what is still held.
+    if (RUNNING_ON_VALGRIND) {
+        unsigned long leaked = 0, dubious = 0, reachable = 0, suppressed = 0;
+        VALGRIND_DO_QUICK_LEAK_CHECK;
+        VALGRIND_COUNT_LEAKS(leaked, dubious, reachable, suppressed);
+        return leaked + dubious + reachable;
+    }
+#endif
 #ifdef HOG_RELIABILITY_ASAN
     return __sanitizer_get_current_allocated_bytes();
 #else

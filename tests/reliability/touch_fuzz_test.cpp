@@ -195,7 +195,8 @@ TEST(TouchFuzz, EveryScreenKeepsThePlayersInvariants) {
 
     Figures total;
     long scene_changes = 0;
-    unsigned seed = 1;
+    // Another base seed explores other sequences (by hand; CI keeps 1).
+    unsigned seed = static_cast<unsigned>(reliability::envCount("HOG_FUZZ_SEED", 1));
     for (const auto& start : starts) {
         SCOPED_TRACE(start.empty() ? "launch" : start);
         HeadlessHost host;
@@ -205,6 +206,7 @@ TEST(TouchFuzz, EveryScreenKeepsThePlayersInvariants) {
             host.launch();
         else
             ASSERT_TRUE(host.launchInto(start));
+        SCOPED_TRACE("seed " + std::to_string(seed));
         Fuzzer fuzz(host, seed++);
         std::string broken = fuzz.check();
         ASSERT_EQ(broken, "") << "at the start";
