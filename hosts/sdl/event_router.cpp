@@ -18,15 +18,21 @@ EventRouter::Outcome EventRouter::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                 e.window.event == SDL_WINDOWEVENT_HIDDEN)
-                game_.background();
+                window_ = Visibility::Hidden;
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
                      e.window.event == SDL_WINDOWEVENT_SHOWN)
-                game_.foreground();
+                window_ = Visibility::Shown;
             return Outcome::None;
         default:
             touch(e);
             return Outcome::None;
     }
+}
+
+void EventRouter::settle() {
+    if (window_ == Visibility::Hidden) game_.background();
+    if (window_ == Visibility::Shown) game_.foreground();
+    window_ = Visibility::Unchanged;
 }
 
 void EventRouter::touch(const SDL_Event& e) {

@@ -30,6 +30,10 @@ public:
     // `visible` scales touch positions, which SDL gives as 0..1 of the window.
     EventRouter(GameEvents& game, plat::Size visible) : game_(game), visible_(visible) {}
     Outcome handle(const SDL_Event& e);
+    // After a batch of events: the window's last state reaches the game.
+    // SDL on X11 reports a new window shown, hidden and shown again at once,
+    // which is no trip to the background.
+    void settle();
 
 private:
     void touch(const SDL_Event& e);
@@ -38,6 +42,7 @@ private:
     plat::Size visible_;
     int next_id_ = 1;
     int mouse_id_ = 0;
+    enum class Visibility { Unchanged, Hidden, Shown } window_ = Visibility::Unchanged;
     std::map<SDL_FingerID, int> fingers_;
 };
 

@@ -227,6 +227,7 @@ int runPlay(const std::vector<std::string>& args, std::ostream& err) {
                         break;
                 }
             }
+            events.settle();
             const Uint64 now = SDL_GetPerformanceCounter();
             game.advance(static_cast<double>(now - last) / freq);
             last = now;

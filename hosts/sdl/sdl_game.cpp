@@ -82,12 +82,14 @@ void SdlGame::touch(plat::TouchPhase phase, int id, float window_x, float window
 void SdlGame::background() {
     if (background_) return;
     background_ = true;
+    plat::platformLog(plat::LogPriority::Info, "sdl", "in the background");
     if (auto* app = plat::App::instance()) app->onBackground();
 }
 
 void SdlGame::foreground() {
     if (!background_) return;
     background_ = false;
+    plat::platformLog(plat::LogPriority::Info, "sdl", "in the foreground");
     if (auto* app = plat::App::instance()) app->onForeground();
 }
 

@@ -149,6 +149,7 @@ TEST(SdlEvents, LifecycleEvents) {
         Recorder game;
         hog::EventRouter router(game, {1024, 768});
         EXPECT_EQ(router.handle(c.event), c.outcome);
+        router.settle();
         if (c.handler) {
             ASSERT_EQ(game.lifecycle.size(), 1u);
             EXPECT_EQ(game.lifecycle[0], c.handler);
@@ -156,6 +157,38 @@ TEST(SdlEvents, LifecycleEvents) {
             EXPECT_TRUE(game.lifecycle.empty());
         }
         EXPECT_TRUE(game.touches.empty());
+    }
+}
+
+// Window events count by the state a batch ends in: a window shown, hidden
+// and shown again at once (X11 at start) never went to the background.
+TEST(SdlEvents, WindowStateSettlesPerBatch) {
+    struct Case {
+        const char* name;
+        std::vector<Uint8> batch;
+        std::vector<std::string> handlers;
+    };
+    const Case cases[] = {
+        {"shown, hidden, shown",
+         {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},
+         {"foreground"}},
+        {"minimised then exposed",
+         {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_EXPOSED},
+         {"background"}},
+        {"restored, then minimised",
+         {SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_MINIMIZED},
+         {"background"}},
+        {"no state change", {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_FOCUS_GAINED}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder game;
+        hog::EventRouter router(game, {1024, 768});
+        for (Uint8 ev : c.batch) router.handle(window(ev));
+        EXPECT_TRUE(game.lifecycle.empty()) << "before the batch settles";
+        router.settle();
+        router.settle();
+        EXPECT_EQ(game.lifecycle, c.handlers);
     }
 }
 

@@ -2,7 +2,8 @@
 # `hog play` in a virtual X display, clicked through the loading screen, the
 # menu and the level selection into level 1 with real mouse events; the frame
 # it saves must look like level 1 as `hog sim` draws it, not like the screens
-# before it. Usage: play_under_xvfb.sh HOG WORKDIR. Exit 77: skipped.
+# before it; hiding and showing the window reaches the background and
+# foreground handlers. Usage: play_under_xvfb.sh HOG WORKDIR. Exit 77: skipped.
 set -euo pipefail
 hog=$1
 work=$2
@@ -64,6 +65,10 @@ for _ in $(seq 1 100); do
   [ -s "$work/play.png" ] && break
   sleep 0.1
 done
+# Hidden and shown again: the background and foreground handlers.
+xdotool windowunmap --sync "$win"
+sleep 0.5
+xdotool windowmap --sync "$win"
 sleep 0.5
 kill -TERM "$pid"
 wait "$pid"
@@ -74,6 +79,13 @@ timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/session.sh" "$hog"
   cat "$work/play.log" || true
   exit 1
 }
+
+for state in background foreground; do
+  grep -q "I/sdl: in the $state" "$work/play.log" || {
+    echo "hiding and showing the window did not reach the $state handler"
+    exit 1
+  }
+done
 
 grep -q isRunMoreThanOnce "$work/store/store.txt" || {
   echo "the store was not written to $work/store/store.txt"
