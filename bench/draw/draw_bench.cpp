@@ -19,6 +19,7 @@
 #include "hosts/headless/scene_registry.h"
 #include "hosts/sdl/sdl_renderer.h"
 #include "hosts/sdl/ttf_fonts.h"
+#include "micro/quiet_log.h"
 #include "levels/level_description.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -52,6 +53,7 @@ struct World {
     std::size_t commands = 0;
 
     World() {
+        bench::quietLog();
         plat::Backends b;
         b.images = &images;
         b.fonts = &fonts;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
+#include "micro/quiet_log.h"
 #include "hosts/headless/scene_registry.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -34,6 +35,7 @@ struct Level {
     std::unique_ptr<plat::Engine> engine;
     plat::DrawList list;
     Level() {
+        bench::quietLog();
         plat::Backends b;
         b.images = &images;
         b.asset_folder = hog::defaultAssetDir();
