@@ -244,7 +244,7 @@ inline Bytes tiffOf(int w, int h, int spp, bool big_endian, int rows_per_strip,
 
 // Serves a few named images of 4x4 white pixels; every other name is missing.
 class FakeImages : public plat::ImageSource {
-  public:
+public:
     explicit FakeImages(std::set<std::string> names) : names_(std::move(names)) {}
     bool load(const std::string& name, plat::Image& out) override {
         if (!names_.count(name)) return false;
@@ -254,7 +254,7 @@ class FakeImages : public plat::ImageSource {
         return true;
     }
 
-  private:
+private:
     std::set<std::string> names_;
 };
 
@@ -265,7 +265,7 @@ struct LogLine {
 };
 
 class RecordingLog : public plat::LogSink {
-  public:
+public:
     RecordingLog() { plat::setLogSink(this); }
     ~RecordingLog() override { plat::setLogSink(nullptr); }
     void write(plat::LogPriority p, const std::string& tag, const std::string& text) override {
@@ -282,7 +282,7 @@ class RecordingLog : public plat::LogSink {
 
 // A folder of its own per test, removed afterwards.
 class TempFolder {
-  public:
+public:
     explicit TempFolder(const std::string& name)
         : path_(std::filesystem::temp_directory_path() /
                 ("hog_particles_" + name + "_" + std::to_string(::getpid()))) {
@@ -299,7 +299,7 @@ class TempFolder {
         std::ofstream(path_ / name, std::ios::binary) << bytes;
     }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
