@@ -38,6 +38,13 @@ def gb_samples(doc):
     return out
 
 
+def gb_counter(doc, run_name, counter):
+    if not doc:
+        return []
+    return [b[counter] for b in doc["benchmarks"] if b.get("run_type") == "iteration"
+            and b["run_name"].replace("/iterations:1", "") == run_name and counter in b]
+
+
 def stats(xs):
     return statistics.median(xs), min(xs), max(xs)
 
@@ -79,7 +86,8 @@ def ratio_of(a, b):
 def main():
     res = sys.argv[1]
     readme = sys.argv[2] if len(sys.argv) > 2 else None
-    g = gb_samples(load(os.path.join(res, "micro.json")))
+    micro = load(os.path.join(res, "micro.json"))
+    g = gb_samples(micro)
     g.update(gb_samples(load(os.path.join(res, "draw.json"))))
     proc = load(os.path.join(res, "proc.json"))
     simdraw = load(os.path.join(res, "simdraw.json"))
@@ -159,6 +167,11 @@ def main():
         if a in g and b in g:
             ra = ratio_of(g[a], g[b])
             per_tap = statistics.median(g[a]) / 10000
+            first = gb_counter(micro, a, "first_1000_us_a_tap")
+            last = gb_counter(micro, a, "last_1000_us_a_tap")
+            if first and last:
+                label += (f" (first 1 000 taps {statistics.median(first):.3g} µs a tap, "
+                          f"last 1 000 {statistics.median(last):.3g} µs)")
             t.row(5, f"touch: {label}; a tap", cell([x / 10000 for x in g[a]]),
                   cell([x / 10000 for x in g[b]]), f"{ra:.0f}", "≤ 2 and < 50 µs a tap",
                   ra <= 2 and per_tap < 50e-6)

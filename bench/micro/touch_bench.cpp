@@ -4,6 +4,7 @@
 // same boxes. One iteration is the whole script on a freshly opened level.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -97,6 +98,9 @@ template <bool Unclaimed>
 void ours(benchmark::State& state) {
     std::unique_ptr<hog::HeadlessHost> host;
     std::int64_t claimed = 0;
+    // The first and the last thousand taps, to show how a tap's cost grows
+    // with the script.
+    double first_us = 0, last_us = 0;
     for (auto _ : state) {
         state.PauseTiming();
         host.reset();
@@ -106,8 +110,22 @@ void ours(benchmark::State& state) {
         plat::Node* scene = host->scene();
         state.ResumeTiming();
         int id = 1;
-        for (plat::Vec2 p : taps) claimed += tap(e, scene, id++, p);
+        auto block = std::chrono::steady_clock::now();
+        for (plat::Vec2 p : taps) {
+            claimed += tap(e, scene, id, p);
+            if (id % 1000 == 0) {
+                const auto now = std::chrono::steady_clock::now();
+                const double us = std::chrono::duration<double, std::micro>(now - block).count() / 1000;
+                if (id == 1000) first_us += us;
+                if (id == kTaps) last_us += us;
+                block = now;
+            }
+            ++id;
+        }
     }
+    const auto iters = static_cast<double>(state.iterations());
+    state.counters["first_1000_us_a_tap"] = first_us / iters;
+    state.counters["last_1000_us_a_tap"] = last_us / iters;
     state.SetItemsProcessed(state.iterations() * kTaps);
     state.counters["claimed"] = static_cast<double>(claimed) / static_cast<double>(state.iterations());
 }
