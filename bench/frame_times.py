@@ -82,7 +82,7 @@ def main():
     pick = lambda q: gaps[min(len(gaps) - 1, int(q * len(gaps)))]
     result = {"frames": len(gaps), "median_ms": pick(0.5), "p99_ms": pick(0.99),
               "worst_ms": gaps[-1], "over_33ms": sum(g > 33 for g in gaps),
-              "clicks": len(clicks), "seconds": PLAY_FOR, "finds_at_s": find_at,
+              "clicks": len(clicks), "seconds": PLAY_FOR, "level_at_s": LEVEL_AT, "finds_at_s": find_at,
               "slow_frames_at_s_ms": slow}
     json.dump(result, open(out_file, "w"), indent=1)
     print(json.dumps(result))

@@ -177,7 +177,11 @@ def main():
                   ra <= 2 and per_tap < 50e-6)
 
     # 6 load, start-up, memory
-    pair(6, "load: Level_1 built cold, to its first draw list", "load/ours/cold", "load/base/decode", 1.2)
+    pair(6, "load: Level_1 built cold, to its first draw list (headless)", "load/ours/cold",
+         "load/base/decode", 1.2)
+    pair(6, "load: Level_1 built cold and drawn once by the SDL host (textures uploaded); baseline "
+            "decodes, uploads and copies each picture once", "load/ours/cold_sdl",
+         "load/base/decode_upload", 1.2)
     if "load/ours/warm" in g:
         m = statistics.median(g["load/ours/warm"])
         t.row(6, "load: Level_1 built warm (pictures cached)", cell(g["load/ours/warm"]),
@@ -215,6 +219,13 @@ def main():
                  f"{frames['median_ms']:.1f} ms, 99th percentile {frames['p99_ms']:.1f} ms, worst "
                  f"{frames['worst_ms']:.1f} ms; {frames['over_33ms']} frames over 33 ms "
                  f"(goal: none) — {'met' if ok else '**not met**'}.")
+        slow = frames.get("slow_frames_at_s_ms", [])
+        if slow:
+            at0 = frames.get("level_at_s", 21.5)
+            extra += (" Frames over 33 ms, at seconds into the level: " +
+                      ", ".join(f"{at - at0:.1f} s ({ms:.0f} ms)" for at, ms in slow) +
+                      "; finds at " + ", ".join(f"{f - at0:.1f}" for f in frames.get("finds_at_s", [])) +
+                      " s; the clock ends the game at 120 s.")
         t.goals.append(("—", "frame times", "no frame over 33 ms", ok))
 
     met = sum(1 for *_, m in t.goals if m)

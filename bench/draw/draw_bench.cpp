@@ -3,6 +3,8 @@
 // and stress scenes of 1 000 and 3 000 sprites), against a raw loop issuing
 // the identical list of SDL calls captured from our renderer. The two
 // frames' pixels must hash the same. Ours includes building the draw list.
+// Also Level_1 loaded cold through the SDL host (built, drawn once, which
+// uploads its textures) against a raw decode and upload of the same files.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -10,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <png.h>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -39,9 +43,18 @@ std::uint64_t pixelHash(SDL_Surface* s) {
     return h;
 }
 
+struct NotingImages : plat::PngFolderImageSource {
+    using PngFolderImageSource::PngFolderImageSource;
+    std::vector<std::string> names;
+    bool load(const std::string& name, plat::Image& out) override {
+        names.push_back(name);
+        return PngFolderImageSource::load(name, out);
+    }
+};
+
 struct World {
     std::string assets = hog::defaultAssetDir();
-    plat::PngFolderImageSource images{assets};
+    NotingImages images{assets};
     hog::TtfFonts fonts{assets};
     std::unique_ptr<plat::Engine> engine;
     SDL_Surface* surface = nullptr;
@@ -66,6 +79,12 @@ struct World {
             std::abort();
         }
         renderer = std::make_unique<hog::SdlRenderer>(sdl, &fonts);
+    }
+    ~World() {
+        renderer.reset();
+        engine.reset();
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
     }
     void step(int frames) {
         plat::EngineScope scope(*engine);
@@ -159,7 +178,69 @@ void run(benchmark::State& state) {
     state.counters["sdl_calls"] = static_cast<double>(w.calls.size());
 }
 
+void coldSdl(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<World>();
+        state.ResumeTiming();
+        {
+            plat::EngineScope scope(*w->engine);
+            w->engine->director().runWithScene(hog::sceneFactory("Level_1")());
+            w->engine->step(w->engine->director().frameInterval());
+            w->ours();
+        }
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Decode, upload and draw once, at its own size, each picture Level_1 loads.
+void rawColdSdl(benchmark::State& state) {
+    static const std::vector<std::string> names = [] {
+        World w;
+        plat::EngineScope scope(*w.engine);
+        w.engine->director().runWithScene(hog::sceneFactory("Level_1")());
+        w.step(1);
+        return w.images.names;
+    }();
+    const std::string dir = hog::defaultAssetDir() + "/";
+    for (auto _ : state) {
+        state.PauseTiming();
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+        std::vector<SDL_Texture*> textures;
+        state.ResumeTiming();
+        std::vector<png_byte> pixels;
+        for (const std::string& n : names) {
+            png_image img;
+            std::memset(&img, 0, sizeof img);
+            img.version = PNG_IMAGE_VERSION;
+            if (!png_image_begin_read_from_file(&img, (dir + n).c_str())) continue;
+            img.format = PNG_FORMAT_RGBA;
+            pixels.resize(PNG_IMAGE_SIZE(img));
+            png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr);
+            SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                               static_cast<int>(img.width), static_cast<int>(img.height));
+            SDL_UpdateTexture(t, nullptr, pixels.data(), static_cast<int>(img.width) * 4);
+            const SDL_Rect at{0, 0, static_cast<int>(img.width), static_cast<int>(img.height)};
+            SDL_RenderCopy(sdl, t, nullptr, &at);
+            textures.push_back(t);
+        }
+        SDL_RenderFlush(sdl);
+        state.PauseTiming();
+        for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+        state.ResumeTiming();
+    }
+    state.counters["files"] = static_cast<double>(names.size());
+}
+
 }  // namespace
+
+BENCHMARK(coldSdl)->Name("load/ours/cold_sdl")->Unit(benchmark::kMillisecond);
+BENCHMARK(rawColdSdl)->Name("load/base/decode_upload")->Unit(benchmark::kMillisecond);
 
 // Argument 0 is the level frame; others are sprite counts.
 BENCHMARK(run<true>)->Name("draw/ours")->Arg(0)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
