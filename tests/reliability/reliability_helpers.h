@@ -28,6 +28,10 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#define HOG_RELIABILITY_VALGRIND 1
+#endif
 
 namespace reliability {
 
@@ -81,13 +85,16 @@ inline std::size_t heapInUse() {
         unsigned long leaked = 0, dubious = 0, reachable = 0, suppressed = 0;
         VALGRIND_DO_QUICK_LEAK_CHECK;
         VALGRIND_COUNT_LEAKS(leaked, dubious, reachable, suppressed);
+        (void)suppressed;
         return leaked + dubious + reachable;
     }
 #endif
 #ifdef HOG_RELIABILITY_ASAN
     return __sanitizer_get_current_allocated_bytes();
 #else
-    return mallinfo2().uordblks;
+    // Large blocks are mapped on their own and counted apart.
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
 #endif
 }
 
