@@ -83,6 +83,7 @@ void Director::replaceScene(std::unique_ptr<Scene> scene, Transition t) {
         platformLog(LogPriority::Warn, kTag, "replaceScene: no scene");
         return;
     }
+    if (Engine* e = currentEngine(); e && e->observer()) e->observer()->onSceneRequested(*scene, t);
     // Two requests before the next frame: the later one wins.
     pending_ = std::move(scene);
     pending_transition_ = t;

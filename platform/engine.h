@@ -36,6 +36,8 @@ struct Backends {
 class EngineObserver {
 public:
     virtual ~EngineObserver() = default;
+    // A scene change asked for; it takes effect at the start of the next frame.
+    virtual void onSceneRequested(const Scene& /*incoming*/, const Transition& /*t*/) {}
     virtual void onSceneChange(const Scene& /*incoming*/, const Transition& /*t*/) {}
     virtual void onTouch(TouchPhase /*phase*/, Vec2 /*where*/, bool /*claimed*/) {}
     // A label made or given a new text.

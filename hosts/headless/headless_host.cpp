@@ -208,11 +208,19 @@ struct HeadlessHost::Impl : plat::AudioBackend,
     }
 
     // EngineObserver
+    void onSceneRequested(const plat::Scene& incoming, const plat::Transition&) override {
+        requested_scene = &incoming;
+        requested_at = now();
+    }
     void onSceneChange(const plat::Scene& incoming, const plat::Transition& t) override {
-        emit({{"ev", "scene"},
-              {"scene", incoming.screenClass()},
-              {"transition", plat::toString(t.kind)},
-              {"duration", tidy(plat::toSeconds(t.duration))}});
+        json j{{"ev", "scene"},
+               {"scene", incoming.screenClass()},
+               {"transition", plat::toString(t.kind)},
+               {"duration", tidy(plat::toSeconds(t.duration))}};
+        // When it was asked for: a change made in a frame starts with the next.
+        if (requested_scene == &incoming) j["asked"] = tidy(requested_at);
+        requested_scene = nullptr;
+        emit(std::move(j));
     }
     void onTouch(plat::TouchPhase phase, plat::Vec2 where, bool claimed) override {
         if (phase == plat::TouchPhase::Began) last_claimed = claimed;
@@ -237,6 +245,8 @@ struct HeadlessHost::Impl : plat::AudioBackend,
     int held_touch = 0;
     bool last_claimed = false;
     TraceSink* trace = nullptr;
+    const plat::Scene* requested_scene = nullptr;
+    double requested_at = 0;
     struct PendingLabel {
         const plat::Label* label;
         std::string text;

@@ -85,6 +85,7 @@ TEST(SimRun, FirstLaunchShowsStartUpLoadingAndFadeToMenu) {
     EXPECT_EQ(scenes[1]["transition"], "fade");
     EXPECT_DOUBLE_EQ(scenes[1]["duration"].get<double>(), 1.0);
     // The switch is asked for at the 101st tick and starts with the next frame.
+    EXPECT_DOUBLE_EQ(scenes[1]["asked"].get<double>(), 10.1);
     EXPECT_GE(scenes[1]["t"].get<double>(), 10.1 - 1e-9);
     EXPECT_LE(scenes[1]["t"].get<double>(), 10.1 + 1.0 / 60 + 0.001);
 }
