@@ -5,15 +5,14 @@
 // frames' pixels must hash the same. Ours includes building the draw list.
 // Also Level_1 loaded cold through the SDL host (built, drawn once, which
 // uploads its textures) against a raw decode and upload of the same files.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <png.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
-#include <png.h>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,8 +22,8 @@
 #include "hosts/headless/scene_registry.h"
 #include "hosts/sdl/sdl_renderer.h"
 #include "hosts/sdl/ttf_fonts.h"
-#include "micro/quiet_log.h"
 #include "levels/level_description.h"
+#include "micro/quiet_log.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/node.h"
@@ -112,8 +111,9 @@ struct World {
         raw();
         const std::uint64_t b = pixelHash(surface);
         same = a == b;
-        if (!same) std::fprintf(stderr, "draw: our frame %016llx, raw frame %016llx\n",
-                                static_cast<unsigned long long>(a), static_cast<unsigned long long>(b));
+        if (!same)
+            std::fprintf(stderr, "draw: our frame %016llx, raw frame %016llx\n",
+                         static_cast<unsigned long long>(a), static_cast<unsigned long long>(b));
     }
 };
 
@@ -171,8 +171,10 @@ void run(benchmark::State& state) {
     if (!w.same) state.SkipWithError("our frame and the raw loop's differ");
     plat::EngineScope scope(*w.engine);
     for (auto _ : state) {
-        if constexpr (Ours) w.ours();
-        else w.raw();
+        if constexpr (Ours)
+            w.ours();
+        else
+            w.raw();
     }
     state.counters["commands"] = static_cast<double>(w.commands);
     state.counters["sdl_calls"] = static_cast<double>(w.calls.size());
@@ -207,7 +209,8 @@ void rawColdSdl(benchmark::State& state) {
     const std::string dir = hog::defaultAssetDir() + "/";
     for (auto _ : state) {
         state.PauseTiming();
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
         std::vector<SDL_Texture*> textures;
         state.ResumeTiming();
@@ -220,8 +223,9 @@ void rawColdSdl(benchmark::State& state) {
             img.format = PNG_FORMAT_RGBA;
             pixels.resize(PNG_IMAGE_SIZE(img));
             png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr);
-            SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                               static_cast<int>(img.width), static_cast<int>(img.height));
+            SDL_Texture* t =
+                SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                  static_cast<int>(img.width), static_cast<int>(img.height));
             SDL_UpdateTexture(t, nullptr, pixels.data(), static_cast<int>(img.width) * 4);
             const SDL_Rect at{0, 0, static_cast<int>(img.width), static_cast<int>(img.height)};
             SDL_RenderCopy(sdl, t, nullptr, &at);
@@ -243,5 +247,15 @@ BENCHMARK(coldSdl)->Name("load/ours/cold_sdl")->Unit(benchmark::kMillisecond);
 BENCHMARK(rawColdSdl)->Name("load/base/decode_upload")->Unit(benchmark::kMillisecond);
 
 // Argument 0 is the level frame; others are sprite counts.
-BENCHMARK(run<true>)->Name("draw/ours")->Arg(0)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK(run<false>)->Name("draw/base")->Arg(0)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(run<true>)
+    ->Name("draw/ours")
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(run<false>)
+    ->Name("draw/base")
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond);

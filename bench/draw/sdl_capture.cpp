@@ -21,12 +21,17 @@ F real(const char* name) {
 }
 
 struct Real {
-    decltype(&::SDL_SetRenderDrawBlendMode) drawBlend = real<decltype(drawBlend)>("SDL_SetRenderDrawBlendMode");
-    decltype(&::SDL_SetRenderDrawColor) drawColor = real<decltype(drawColor)>("SDL_SetRenderDrawColor");
+    decltype(&::SDL_SetRenderDrawBlendMode) drawBlend =
+        real<decltype(drawBlend)>("SDL_SetRenderDrawBlendMode");
+    decltype(&::SDL_SetRenderDrawColor) drawColor =
+        real<decltype(drawColor)>("SDL_SetRenderDrawColor");
     decltype(&::SDL_RenderClear) clear = real<decltype(clear)>("SDL_RenderClear");
-    decltype(&::SDL_SetTextureBlendMode) texBlend = real<decltype(texBlend)>("SDL_SetTextureBlendMode");
-    decltype(&::SDL_SetTextureColorMod) texColor = real<decltype(texColor)>("SDL_SetTextureColorMod");
-    decltype(&::SDL_SetTextureAlphaMod) texAlpha = real<decltype(texAlpha)>("SDL_SetTextureAlphaMod");
+    decltype(&::SDL_SetTextureBlendMode) texBlend =
+        real<decltype(texBlend)>("SDL_SetTextureBlendMode");
+    decltype(&::SDL_SetTextureColorMod) texColor =
+        real<decltype(texColor)>("SDL_SetTextureColorMod");
+    decltype(&::SDL_SetTextureAlphaMod) texAlpha =
+        real<decltype(texAlpha)>("SDL_SetTextureAlphaMod");
     decltype(&::SDL_RenderCopyExF) copyEx = real<decltype(copyEx)>("SDL_RenderCopyExF");
     decltype(&::SDL_RenderGeometry) geometry = real<decltype(geometry)>("SDL_RenderGeometry");
     decltype(&::SDL_RenderFillRectF) fillRect = real<decltype(fillRect)>("SDL_RenderFillRectF");
@@ -73,11 +78,13 @@ void replay(const std::vector<SdlCall>& calls) {
                 s.texAlpha(c.texture, c.a);
                 break;
             case SdlCall::Kind::CopyEx:
-                s.copyEx(c.renderer, c.texture, c.has_src ? &c.src : nullptr, &c.dst, c.angle, nullptr, c.flip);
+                s.copyEx(c.renderer, c.texture, c.has_src ? &c.src : nullptr, &c.dst, c.angle,
+                         nullptr, c.flip);
                 break;
             case SdlCall::Kind::Geometry:
-                s.geometry(c.renderer, c.texture, c.vertices.data(), static_cast<int>(c.vertices.size()),
-                           c.indices.data(), static_cast<int>(c.indices.size()));
+                s.geometry(c.renderer, c.texture, c.vertices.data(),
+                           static_cast<int>(c.vertices.size()), c.indices.data(),
+                           static_cast<int>(c.indices.size()));
                 break;
             case SdlCall::Kind::FillRect:
                 s.fillRect(c.renderer, &c.dst);
@@ -101,7 +108,8 @@ int SDL_SetRenderDrawBlendMode(SDL_Renderer* renderer, SDL_BlendMode mode) {
 }
 
 int SDL_SetRenderDrawColor(SDL_Renderer* renderer, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
-    if (auto* c = record(Kind::DrawColor)) c->renderer = renderer, c->r = r, c->g = g, c->b = b, c->a = a;
+    if (auto* c = record(Kind::DrawColor))
+        c->renderer = renderer, c->r = r, c->g = g, c->b = b, c->a = a;
     return sdl().drawColor(renderer, r, g, b, a);
 }
 

@@ -11,7 +11,17 @@
 namespace bench {
 
 struct SdlCall {
-    enum class Kind { DrawBlend, DrawColor, Clear, TexBlend, TexColor, TexAlpha, CopyEx, Geometry, FillRect };
+    enum class Kind {
+        DrawBlend,
+        DrawColor,
+        Clear,
+        TexBlend,
+        TexColor,
+        TexAlpha,
+        CopyEx,
+        Geometry,
+        FillRect
+    };
     Kind kind;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;

@@ -46,11 +46,13 @@ int main(int argc, char** argv) {
     }
     // The play-through is 15 121 frames; the chunk length follows.
     const std::uint64_t kFrames = 15121;
-    const std::uint64_t per_chunk = (kFrames + static_cast<std::uint64_t>(chunks) - 1) / static_cast<std::uint64_t>(chunks);
+    const std::uint64_t per_chunk =
+        (kFrames + static_cast<std::uint64_t>(chunks) - 1) / static_cast<std::uint64_t>(chunks);
 
     hog::HeadlessHost host;
     hog::TtfFonts fonts(host.options().assets);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     if (!sdl) bench::fail(std::string("no software renderer: ") + SDL_GetError());
     hog::SdlRenderer renderer(sdl, &fonts);
@@ -117,7 +119,8 @@ int main(int argc, char** argv) {
         "\"ours_chunks\": %s, \"base_chunks\": %s}\n",
         host.time(), static_cast<unsigned long long>(frame), ours_total, base_total,
         static_cast<unsigned long long>(compared), static_cast<unsigned long long>(differ),
-        static_cast<unsigned long long>(trace.hash), list_json(ours).c_str(), list_json(base).c_str());
+        static_cast<unsigned long long>(trace.hash), list_json(ours).c_str(),
+        list_json(base).c_str());
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
     return 0;

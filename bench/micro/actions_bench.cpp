@@ -31,7 +31,7 @@ struct Stage {
     float to;  // move: delta x; scale: target; fade: target opacity
 };
 constexpr Stage kStages[] = {
-    {Op::MoveEaseBackInOut, 600, kDx}, {Op::Scale, 300, 1.5f},  {Op::Fade, 300, 0},
+    {Op::MoveEaseBackInOut, 600, kDx},  {Op::Scale, 300, 1.5f}, {Op::Fade, 300, 0},
     {Op::MoveEaseBounceOut, 600, -kDx}, {Op::Scale, 300, 1.0f}, {Op::Fade, 300, 255},
 };
 constexpr Ticks kCycle = 2400;
@@ -43,10 +43,10 @@ Ticks offsetOf(std::size_t i) {
 }
 
 plat::ActionPtr cycle() {
-    return plat::repeatForever(plat::sequence(
-        plat::easeBackInOut(plat::moveBy(1.0, {kDx, 0})), plat::scaleTo(0.5, 1.5f),
-        plat::fadeOut(0.5), plat::easeBounceOut(plat::moveBy(1.0, {-kDx, 0})),
-        plat::scaleTo(0.5, 1.0f), plat::fadeIn(0.5)));
+    return plat::repeatForever(plat::sequence(plat::easeBackInOut(plat::moveBy(1.0, {kDx, 0})),
+                                              plat::scaleTo(0.5, 1.5f), plat::fadeOut(0.5),
+                                              plat::easeBounceOut(plat::moveBy(1.0, {-kDx, 0})),
+                                              plat::scaleTo(0.5, 1.0f), plat::fadeIn(0.5)));
 }
 
 struct Ours {
@@ -135,7 +135,16 @@ struct Base {
     explicit Base(std::size_t n) : objs(n) {
         for (std::size_t i = 0; i < n; ++i) {
             Obj& o = objs[i];
-            o = Obj{static_cast<float>(i % 1024), static_cast<float>(i % 768), 1, 1, 255, 0, 0, 0, 0, 0};
+            o = Obj{static_cast<float>(i % 1024),
+                    static_cast<float>(i % 768),
+                    1,
+                    1,
+                    255,
+                    0,
+                    0,
+                    0,
+                    0,
+                    0};
             startStage(o);
             advance(o, offsetOf(i));
         }
@@ -192,5 +201,15 @@ void run(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(run<Ours>)->Name("actions/ours")->Arg(100)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(run<Base>)->Name("actions/base")->Arg(100)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(run<Ours>)
+    ->Name("actions/ours")
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(run<Base>)
+    ->Name("actions/base")
+    ->Arg(100)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
-#include "micro/quiet_log.h"
 #include "hosts/headless/scene_registry.h"
+#include "micro/quiet_log.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/render.h"

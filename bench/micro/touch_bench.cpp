@@ -115,7 +115,8 @@ void ours(benchmark::State& state) {
             claimed += tap(e, scene, id, p);
             if (id % 1000 == 0) {
                 const auto now = std::chrono::steady_clock::now();
-                const double us = std::chrono::duration<double, std::micro>(now - block).count() / 1000;
+                const double us =
+                    std::chrono::duration<double, std::micro>(now - block).count() / 1000;
                 if (id == 1000) first_us += us;
                 if (id == kTaps) last_us += us;
                 block = now;
@@ -127,7 +128,8 @@ void ours(benchmark::State& state) {
     state.counters["first_1000_us_a_tap"] = first_us / iters;
     state.counters["last_1000_us_a_tap"] = last_us / iters;
     state.SetItemsProcessed(state.iterations() * kTaps);
-    state.counters["claimed"] = static_cast<double>(claimed) / static_cast<double>(state.iterations());
+    state.counters["claimed"] =
+        static_cast<double>(claimed) / static_cast<double>(state.iterations());
 }
 
 template <bool Unclaimed>
@@ -143,7 +145,8 @@ void base(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * kTaps);
-    state.counters["claimed"] = static_cast<double>(claimed) / static_cast<double>(state.iterations());
+    state.counters["claimed"] =
+        static_cast<double>(claimed) / static_cast<double>(state.iterations());
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ struct Ours {
         for (int branches : kBranches) {
             std::vector<plat::Node*> next;
             for (plat::Node* p : level)
-                for (int b = 0; b < branches; ++b) next.push_back(p->addChild(std::make_unique<plat::Node>()));
+                for (int b = 0; b < branches; ++b)
+                    next.push_back(p->addChild(std::make_unique<plat::Node>()));
             nodes.insert(nodes.end(), next.begin(), next.end());
             level = std::move(next);
         }
@@ -136,8 +137,9 @@ bool sameTransforms() {
     for (std::size_t i = 0; i < a.nodes.size(); ++i) {
         plat::Affine w = a.nodes[i]->nodeToWorld();
         const plat::Affine& v = b.world[i];
-        float d = std::fabs(w.a - v.a) + std::fabs(w.b - v.b) + std::fabs(w.c - v.c) + std::fabs(w.d - v.d) +
-                  std::fabs(w.tx - v.tx) / 100 + std::fabs(w.ty - v.ty) / 100;
+        float d = std::fabs(w.a - v.a) + std::fabs(w.b - v.b) + std::fabs(w.c - v.c) +
+                  std::fabs(w.d - v.d) + std::fabs(w.tx - v.tx) / 100 +
+                  std::fabs(w.ty - v.ty) / 100;
         if (d > 1e-3f) {
             std::fprintf(stderr, "transforms: node %zu differs by %g\n", i, static_cast<double>(d));
             return false;

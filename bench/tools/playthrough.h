@@ -34,7 +34,7 @@ struct TraceHash : hog::HeadlessHost::TraceSink {
 }
 
 class Player {
-  public:
+public:
     Player(hog::HeadlessHost& host, std::function<void()> on_frame = {})
         : host_(host), on_frame_(std::move(on_frame)) {}
 
@@ -82,7 +82,7 @@ class Player {
         return cx > 0 && cx < host_.options().size.width;
     }
 
-  private:
+private:
     plat::Vec2 design(plat::Vec2 screen) const {
         return {screen.x * 1024 / host_.options().size.width,
                 screen.y * 768 / host_.options().size.height};
