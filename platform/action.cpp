@@ -262,11 +262,11 @@ private:
 
 class RepeatForever : public Action {
 public:
-    explicit RepeatForever(ActionPtr inner)
-        : prototype_(std::move(inner)), current_(prototype_->clone()) {}
+    explicit RepeatForever(ActionPtr inner) : current_(std::move(inner)) {}
+    // Restarted in place each cycle: start() resets all of an action's state
+    // and reads its start values afresh, as a clone's first start would.
     void start(Node* target) override {
         Action::start(target);
-        current_ = prototype_->clone();
         current_->start(target);
     }
     // Each cycle starts with the ticks the last one left over, so the cycle
@@ -275,7 +275,6 @@ public:
         for (;;) {
             Ticks left = current_->step(dt);
             if (!current_->isDone()) return 0;
-            current_ = prototype_->clone();
             current_->start(target_);
             if (left == dt && left > 0) return 0;
             if (left == 0 && dt == 0) return 0;
@@ -283,13 +282,10 @@ public:
         }
     }
     bool isDone() const override { return false; }
-    ActionPtr clone() const override {
-        return std::make_unique<RepeatForever>(prototype_->clone());
-    }
+    ActionPtr clone() const override { return std::make_unique<RepeatForever>(current_->clone()); }
     Ticks duration() const override { return -1; }
 
 private:
-    ActionPtr prototype_;
     ActionPtr current_;
 };
 
@@ -389,44 +385,86 @@ Action* ActionManager::add(Node* target, ActionPtr action) {
     raw->start(target);
     // Appended while updating: it waits for the next frame, since the loop
     // below only walks the entries it found when it began.
-    entries_.push_back({target, std::move(action), false});
+    const std::uint64_t seq = next_seq_++;
+    entries_.push_back({target, std::move(action), seq, false});
+    by_target_[target].push_back(seq);
     return raw;
 }
 
+std::size_t ActionManager::indexOf(std::uint64_t seq) const {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), seq,
+                               [](const Entry& e, std::uint64_t s) { return e.seq < s; });
+    assert(it != entries_.end() && it->seq == seq);
+    return static_cast<std::size_t>(it - entries_.begin());
+}
+
+void ActionManager::forget(const Node* target, std::uint64_t seq) {
+    auto it = by_target_.find(target);
+    if (it == by_target_.end()) return;
+    std::erase(it->second, seq);
+    if (it->second.empty()) by_target_.erase(it);
+}
+
 void ActionManager::removeAllFor(const Node* target) {
-    for (auto& e : entries_) {
-        if (e.target == target) e.dead = true;
+    auto it = by_target_.find(target);
+    if (it == by_target_.end()) return;
+    for (std::uint64_t seq : it->second) {
+        Entry& e = entries_[indexOf(seq)];
+        e.dead = true;
+        ++dead_;
+        // Outside an update no action is being stepped: free it now.
+        if (!updating_) e.action.reset();
     }
-    if (!updating_) compact();
+    by_target_.erase(it);
+    if (!updating_) compactIfWorth();
 }
 
 std::size_t ActionManager::countFor(const Node* target) const {
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(),
-                      [&](const Entry& e) { return !e.dead && e.target == target; }));
+    auto it = by_target_.find(target);
+    return it == by_target_.end() ? 0 : it->second.size();
 }
 
 std::size_t ActionManager::size() const {
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
+    return entries_.size() - dead_;
 }
 
 void ActionManager::update(Ticks dt, const std::function<bool(const Node*)>& is_active) {
     updating_ = true;
     // Indices, not iterators: an entry may be added or killed while we walk.
     const std::size_t n = entries_.size();
+    // A node's actions usually sit side by side: ask once for the run of them.
+    const Node* asked = nullptr;
+    bool active = false;
     for (std::size_t i = 0; i < n; ++i) {
-        if (entries_[i].dead || !is_active(entries_[i].target)) continue;
+        Entry& e = entries_[i];
+        if (e.dead) continue;
+        if (e.target != asked) {
+            asked = e.target;
+            active = is_active(asked);
+            // The test may have killed entries (this one too) or moved the
+            // vector by adding.
+            if (entries_[i].dead) continue;
+        }
+        if (!active) continue;
         Action* a = entries_[i].action.get();
         a->step(dt);
-        if (a->isDone()) entries_[i].dead = true;
+        if (a->isDone()) {
+            Entry& done = entries_[i];
+            done.dead = true;
+            ++dead_;
+            forget(done.target, done.seq);
+        }
     }
     updating_ = false;
-    compact();
+    compactIfWorth();
 }
 
-void ActionManager::compact() {
+// Dead entries are skipped by the walk; sweeping them out only once they are
+// a good share of all keeps removals one by one (a scene torn down) linear.
+void ActionManager::compactIfWorth() {
+    if (dead_ == 0 || dead_ * 2 < entries_.size()) return;
     std::erase_if(entries_, [](const Entry& e) { return e.dead; });
+    dead_ = 0;
 }
 
 }  // namespace plat

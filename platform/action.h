@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -106,11 +107,20 @@ private:
     struct Entry {
         Node* target;
         ActionPtr action;
+        // Rises with every add; compaction is stable, so entries stay sorted.
+        std::uint64_t seq;
         bool dead;
     };
     std::vector<Entry> entries_;
+    // The live entries' seqs of each target, so that removing or counting one
+    // node's actions (every node does on destruction) needs no sweep.
+    std::unordered_map<const Node*, std::vector<std::uint64_t>> by_target_;
+    std::uint64_t next_seq_ = 0;
+    std::size_t dead_ = 0;
     bool updating_ = false;
-    void compact();
+    std::size_t indexOf(std::uint64_t seq) const;
+    void forget(const Node* target, std::uint64_t seq);
+    void compactIfWorth();
 };
 
 }  // namespace plat
