@@ -17,14 +17,15 @@ void updateTree(Node* node, Ticks dt) {
     for (Node* child : node->children()) updateTree(child, dt);
 }
 
-void drawTree(const Node* node, const Affine& parent_world, float alpha, DrawList& out) {
+// Drawing cannot add children (draw is const), so the list is walked in place.
+void drawTree(const Node* node, const Node* parent, float alpha, DrawList& out) {
     if (!node->isVisible()) return;
-    Affine world = node->nodeToParent().then(parent_world);
-    std::vector<Node*> kids = node->children();
+    const Affine& world = node->refreshDrawnWorld(parent);
+    const std::vector<Node*>& kids = node->childrenView();
     std::size_t i = 0;
-    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i) drawTree(kids[i], world, alpha, out);
+    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i) drawTree(kids[i], node, alpha, out);
     node->draw(out, world, alpha);
-    for (; i < kids.size(); ++i) drawTree(kids[i], world, alpha, out);
+    for (; i < kids.size(); ++i) drawTree(kids[i], node, alpha, out);
 }
 
 void fillBlack(Size screen, float alpha, DrawList& out) {
@@ -106,7 +107,7 @@ void Engine::step(Ticks dt) {
 }
 
 void Engine::drawScene(const Scene* scene, float alpha, DrawList& out) const {
-    if (scene) drawTree(scene, Affine{}, alpha, out);
+    if (scene) drawTree(scene, nullptr, alpha, out);
 }
 
 void Engine::render(DrawList& out) const {

@@ -30,6 +30,10 @@ Rect boxOf(const Affine& t, Size s) {
     return {{minx, miny}, {maxx - minx, maxy - miny}};
 }
 
+// Stamps for drawn world transforms, unique across nodes; 0 means "stale".
+std::uint64_t g_drawn_stamp = 0;
+std::uint64_t g_graph_version = 0;
+
 float alphaOf(std::uint8_t opacity, float inherited) {
     return static_cast<float>(opacity) / 255.0f * inherited;
 }
@@ -62,6 +66,7 @@ const char* toString(NodeKind kind) {
 Node::Node() = default;
 
 Node::~Node() {
+    ++g_graph_version;
     // Nodes made and dropped with no engine installed have nothing registered.
     if (Engine* e = currentEngine()) {
         e->actions().removeAllFor(this);
@@ -75,19 +80,24 @@ void Node::adopt(std::unique_ptr<Node> child, int z) {
         platformLog(LogPriority::Warn, kTag, "addChild: no node to add to \"%s\"", name_.c_str());
         return;
     }
+    ++g_graph_version;
     child->parent_ = this;
     child->z_ = z;
+    child->arrival_ = next_arrival_;
+    child->invalidateTransform();
     // Kept sorted: by z, then by arrival, so equal z keeps the order of adding.
     auto at = std::upper_bound(children_.begin(), children_.end(), z,
                                [](int zz, const Child& c) { return zz < c.z; });
+    child_nodes_.insert(child_nodes_.begin() + (at - children_.begin()), child.get());
     children_.insert(at, Child{std::move(child), z, next_arrival_++});
 }
 
 std::vector<Node*> Node::children() const {
-    std::vector<Node*> out;
-    out.reserve(children_.size());
-    for (const Child& c : children_) out.push_back(c.node.get());
-    return out;
+    return child_nodes_;
+}
+
+std::uint64_t Node::graphVersion() {
+    return g_graph_version;
 }
 
 Node* Node::findByName(const std::string& name) {
@@ -100,15 +110,18 @@ Node* Node::findByName(const std::string& name) {
 
 void Node::setPosition(Vec2 p) {
     position_ = p;
+    invalidateTransform();
 }
 
 void Node::setScale(float sx, float sy) {
     scale_x_ = sx;
     scale_y_ = sy;
+    invalidateTransform();
 }
 
 void Node::setRotation(float degrees) {
     rotation_ = degrees;
+    invalidateTransform();
 }
 
 bool Node::isVisibleOnScreen() const {
@@ -120,9 +133,11 @@ bool Node::isVisibleOnScreen() const {
 
 void Node::setAnchor(Vec2 a) {
     anchor_ = a;
+    invalidateTransform();
 }
 
 Affine Node::nodeToParent() const {
+    if (!local_dirty_) return local_;
     // Clockwise on screen with y up.
     float rad = rotation_ * kPi / 180.0f;
     float cs = std::cos(rad), sn = std::sin(rad);
@@ -135,7 +150,19 @@ Affine Node::nodeToParent() const {
     float ay = anchor_.y * content_size_.height;
     t.tx = position_.x - (t.a * ax + t.c * ay);
     t.ty = position_.y - (t.b * ax + t.d * ay);
+    local_ = t;
+    local_dirty_ = false;
     return t;
+}
+
+const Affine& Node::refreshDrawnWorld(const Node* parent) const {
+    const std::uint64_t parent_stamp = parent ? parent->drawn_stamp_ : 0;
+    if (drawn_stamp_ == 0 || parent_stamp != drawn_parent_stamp_) {
+        drawn_world_ = nodeToParent().then(parent ? parent->drawn_world_ : Affine{});
+        drawn_parent_stamp_ = parent_stamp;
+        drawn_stamp_ = ++g_drawn_stamp;
+    }
+    return drawn_world_;
 }
 
 Affine Node::nodeToWorld() const {

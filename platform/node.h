@@ -41,6 +41,8 @@ public:
     Node* parent() const { return parent_; }
     // Children in drawing order.
     std::vector<Node*> children() const;
+    // The same without a copy; addChild on this node invalidates it.
+    const std::vector<Node*>& childrenView() const { return child_nodes_; }
     std::size_t childCount() const { return children_.size(); }
     int zOrder() const { return z_; }
 
@@ -86,6 +88,16 @@ public:
     Rect boundingBox() const;
     Affine nodeToParent() const;
     Affine nodeToWorld() const;
+    // The world transform as drawing computes it (this node's, then its
+    // parent's drawn world), cached until this node or an ancestor changes.
+    // `parent` is the node it is drawn under (null for the root of a
+    // drawing) and must have been refreshed first.
+    const Affine& refreshDrawnWorld(const Node* parent) const;
+    // Bumped by every change to any node's children or z anywhere; touch
+    // dispatch keys its listener order on it.
+    static std::uint64_t graphVersion();
+    // Position among its siblings: by z, then by order of adding.
+    std::uint64_t arrival() const { return arrival_; }
     // A screen point (origin bottom left, y up) in this node's own space.
     Vec2 convertToNodeSpace(Vec2 world) const;
 
@@ -106,10 +118,17 @@ public:
     virtual void draw(DrawList& /*out*/, const Affine& /*world*/, float /*alpha*/) const {}
 
 protected:
-    void setContentSize(Size s) { content_size_ = s; }
+    void setContentSize(Size s) {
+        content_size_ = s;
+        invalidateTransform();
+    }
 
 private:
     void adopt(std::unique_ptr<Node> child, int z);
+    void invalidateTransform() {
+        local_dirty_ = true;
+        drawn_stamp_ = 0;
+    }
 
     Node* parent_ = nullptr;
     struct Child {
@@ -118,7 +137,9 @@ private:
         std::uint64_t arrival;
     };
     std::vector<Child> children_;
+    std::vector<Node*> child_nodes_;  // children_'s nodes, same order
     std::uint64_t next_arrival_ = 0;
+    std::uint64_t arrival_ = 0;
     int z_ = 0;
     std::string name_;
     Vec2 position_;
@@ -130,6 +151,15 @@ private:
     Color3 color_;
     Vec2 anchor_{0.5f, 0.5f};
     Size content_size_;
+
+    // Caches: nodeToParent until a setter changes it; the drawn world until
+    // this node's local or its drawing parent's world changes (stamps are
+    // unique across nodes, so a new parent never matches by chance).
+    mutable Affine local_;
+    mutable bool local_dirty_ = true;
+    mutable Affine drawn_world_;
+    mutable std::uint64_t drawn_stamp_ = 0;
+    mutable std::uint64_t drawn_parent_stamp_ = ~std::uint64_t{0};
 };
 
 struct Texture;

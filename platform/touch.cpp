@@ -1,7 +1,8 @@
 #include "platform/touch.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
+#include <utility>
 
 #include "platform/log.h"
 #include "platform/node.h"
@@ -11,14 +12,21 @@ namespace plat {
 
 namespace {
 
-// Every node of the tree in drawing order: children below 0 first, then the
-// node, then the rest, as they are drawn.
-void drawingOrder(Node* node, std::unordered_map<const Node*, std::size_t>& order) {
-    std::vector<Node*> kids = node->children();
-    std::size_t i = 0;
-    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i) drawingOrder(kids[i], order);
-    order.emplace(node, order.size());
-    for (; i < kids.size(); ++i) drawingOrder(kids[i], order);
+// A node's place in the drawing order of the tree under `root`, as the path
+// from the root: each step is a child's (2 z, arrival); the node itself ends
+// the path with (-1, 0), between its children below 0 and the rest. Greater
+// keys are drawn later. False when the node is not under `root`.
+using OrderKey = std::vector<std::pair<std::int64_t, std::uint64_t>>;
+
+bool orderKey(const Node* node, const Node* root, OrderKey& key) {
+    key.clear();
+    key.push_back({-1, 0});
+    const Node* n = node;
+    for (; n && n != root; n = n->parent())
+        key.push_back({2 * std::int64_t{n->zOrder()}, n->arrival()});
+    if (!n) return false;
+    std::reverse(key.begin(), key.end());
+    return true;
 }
 
 bool inside(const Node* node, const Node* ancestor) {
@@ -44,6 +52,7 @@ TouchListener* TouchDispatcher::add(Node* node, std::unique_ptr<TouchListener> l
     // Appending never moves the listeners themselves; a dispatch in progress
     // works on its own list and does not see the new one.
     entries_.push_back({std::move(listener)});
+    ++entries_version_;
     return raw;
 }
 
@@ -92,9 +101,34 @@ void TouchDispatcher::compact() {
     claims_.erase(std::remove_if(claims_.begin(), claims_.end(),
                                  [](const Claim& c) { return c.listener->removed_; }),
                   claims_.end());
+    const std::size_t before = entries_.size();
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                   [](const Entry& e) { return e.listener->removed_; }),
                    entries_.end());
+    // The cached order holds pointers to the listeners just destroyed.
+    if (entries_.size() != before) ++entries_version_;
+}
+
+void TouchDispatcher::rebuildOrder(const Node* scene) {
+    struct Ranked {
+        TouchListener* listener;
+        OrderKey key;
+    };
+    std::vector<Ranked> ranked;
+    OrderKey key;
+    for (const Entry& e : entries_) {
+        TouchListener* l = e.listener.get();
+        if (l->removed_ || !orderKey(l->node_, scene, key)) continue;
+        ranked.push_back({l, key});
+    }
+    // Stable: listeners of one node keep the order of adding.
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const Ranked& a, const Ranked& b) { return a.key > b.key; });
+    order_.clear();
+    for (const Ranked& r : ranked) order_.push_back(r.listener);
+    order_scene_ = scene;
+    order_graph_ = Node::graphVersion();
+    order_entries_ = entries_version_;
 }
 
 bool TouchDispatcher::dispatch(Node* scene, TouchPhase phase, Touch& touch) {
@@ -105,31 +139,18 @@ bool TouchDispatcher::dispatch(Node* scene, TouchPhase phase, Touch& touch) {
         // A new touch with the id of one never ended starts afresh.
         std::erase_if(claims_, [&](const Claim& c) { return c.touch_id == touch.id; });
 
-        std::unordered_map<const Node*, std::size_t> order;
-        drawingOrder(scene, order);
-        struct Candidate {
-            TouchListener* listener;
-            std::size_t rank;
-            std::size_t added;
-        };
-        std::vector<Candidate> candidates;
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            TouchListener* l = entries_[i].listener.get();
-            if (l->removed_) continue;
-            auto it = order.find(l->node_);
-            if (it == order.end()) continue;
-            candidates.push_back({l, it->second, i});
-        }
-        // What is drawn on top is asked first.
-        std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-            return a.rank != b.rank ? a.rank > b.rank : a.added < b.added;
-        });
-        for (const Candidate& c : candidates) {
-            if (c.listener->removed_ || !c.listener->onTouchBegan) continue;
-            if (!c.listener->onTouchBegan(&touch, nullptr)) continue;
-            if (!c.listener->removed_) claims_.push_back({touch.id, c.listener});
+        // What is drawn on top is asked first; the order holds until the tree
+        // or the listeners change.
+        if (order_scene_ != scene || order_graph_ != Node::graphVersion() ||
+            order_entries_ != entries_version_)
+            rebuildOrder(scene);
+        const std::vector<TouchListener*> candidates = order_;
+        for (TouchListener* l : candidates) {
+            if (l->removed_ || !l->onTouchBegan) continue;
+            if (!l->onTouchBegan(&touch, nullptr)) continue;
+            if (!l->removed_) claims_.push_back({touch.id, l});
             result = true;
-            if (c.listener->swallow_touches) break;
+            if (l->swallow_touches) break;
         }
     } else {
         std::vector<TouchListener*> claimers;

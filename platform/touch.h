@@ -3,6 +3,7 @@
 // alone receives its moves and end.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -72,6 +73,14 @@ private:
     std::vector<Claim> claims_;
     int dispatching_ = 0;
     void compact();
+
+    // Began's listeners, top first, for the scene and versions below.
+    void rebuildOrder(const Node* scene);
+    std::vector<TouchListener*> order_;
+    const Node* order_scene_ = nullptr;
+    std::uint64_t order_graph_ = 0;
+    std::uint64_t order_entries_ = 0;
+    std::uint64_t entries_version_ = 1;
 };
 
 }  // namespace plat
