@@ -9,17 +9,19 @@ namespace plat {
 void Scheduler::schedule(Node* target, const ScheduleKey& key, std::function<void(float)> fn,
                          Ticks interval, bool repeat) {
     interval = std::max<Ticks>(interval, 0);
-    for (auto& e : entries_) {
-        if (e.dead || e.target != target || e.key != key) continue;
-        // A pending call keeps its moment; a repeat keeps its phase and takes
-        // the new interval from its last call on. Time already counted past a
-        // shorter interval gives one call, not a burst of them.
-        if (repeat) {
-            e.interval = interval;
-            e.elapsed = std::min(e.elapsed, interval - (updating_ ? cursor_ : 0));
-            e.repeat = true;
+    if (live_.contains(target)) {
+        for (auto& e : entries_) {
+            if (e.dead || e.target != target || e.key != key) continue;
+            // A pending call keeps its moment; a repeat keeps its phase and takes
+            // the new interval from its last call on. Time already counted past a
+            // shorter interval gives one call, not a burst of them.
+            if (repeat) {
+                e.interval = interval;
+                e.elapsed = std::min(e.elapsed, interval - (updating_ ? cursor_ : 0));
+                e.repeat = true;
+            }
+            return;
         }
-        return;
     }
     Entry e{target, key, std::move(fn), interval, 0, repeat, false, next_seq_++};
     if (updating_) {
@@ -28,23 +30,33 @@ void Scheduler::schedule(Node* target, const ScheduleKey& key, std::function<voi
         e.deferred = firing_instant_ && !repeat && interval == 0;
     }
     entries_.push_back(std::move(e));
+    ++live_[target];
+}
+
+void Scheduler::kill(Entry& e) {
+    e.dead = true;
+    auto it = live_.find(e.target);
+    if (it != live_.end() && --it->second == 0) live_.erase(it);
 }
 
 void Scheduler::unschedule(const Node* target, const ScheduleKey& key) {
+    if (!live_.contains(target)) return;
     for (auto& e : entries_) {
-        if (e.target == target && e.key == key) e.dead = true;
+        if (!e.dead && e.target == target && e.key == key) kill(e);
     }
     if (!updating_) compact();
 }
 
 void Scheduler::unscheduleAll(const Node* target) {
+    if (!live_.contains(target)) return;
     for (auto& e : entries_) {
-        if (e.target == target) e.dead = true;
+        if (!e.dead && e.target == target) kill(e);
     }
     if (!updating_) compact();
 }
 
 bool Scheduler::isScheduled(const Node* target, const ScheduleKey& key) const {
+    if (!live_.contains(target)) return false;
     return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
         return !e.dead && e.target == target && e.key == key;
     });
@@ -61,9 +73,11 @@ void Scheduler::update(Ticks dt, const std::function<bool(const Node*)>& is_acti
     cursor_ = 0;
     const std::size_t made_before = entries_.size();
     // Per entry, for this update only: -1 not asked yet, else is_active.
-    std::vector<signed char> active;
+    std::vector<signed char>& active = active_;
     // Repeats of interval 0 run once a frame, at its end.
-    std::vector<bool> ran_this_frame;
+    std::vector<bool>& ran_this_frame = ran_this_frame_;
+    active.clear();
+    ran_this_frame.clear();
 
     for (;;) {
         // The earliest call due within the frame; the older schedule first on
@@ -101,7 +115,7 @@ void Scheduler::update(Ticks dt, const std::function<bool(const Node*)>& is_acti
         bool instant = false;
         if (!e.repeat) {
             // Dead before the call, so the callback may request it again.
-            e.dead = true;
+            kill(e);
             instant = best >= made_before && e.interval == 0;
         } else if (e.interval == 0) {
             ran_this_frame[best] = true;

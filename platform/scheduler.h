@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/screen.h"
@@ -48,6 +49,13 @@ private:
     bool updating_ = false;
     Ticks cursor_ = 0;
     bool firing_instant_ = false;
+    // Live entries per target: most nodes schedule nothing, and every node
+    // unschedules all on destruction.
+    std::unordered_map<const Node*, std::size_t> live_;
+    // Kept between updates so a frame allocates nothing.
+    std::vector<signed char> active_;
+    std::vector<bool> ran_this_frame_;
+    void kill(Entry& e);
     void compact();
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,41 @@ TEST(ActionManager, RemovalDuringUpdateIsDeferred) {
     EXPECT_EQ(actions.countFor(gone), 0u);
     EXPECT_EQ(actions.countFor(&other), 2u);
     EXPECT_FLOAT_EQ(other.position().y, 0) << "added during the update: steps next frame";
+}
+
+// Entries are found per node: removing some nodes' actions, finished ones
+// swept out, and a node's actions killed mid-update leave the others running
+// in the order they were run.
+TEST(ActionManager, RemovalKeepsTheOthersInOrder) {
+    Frames f;
+    std::vector<std::unique_ptr<Node>> nodes;
+    for (int i = 0; i < 8; ++i) {
+        nodes.push_back(std::make_unique<Node>());
+        // Two actions on one node: the later one wins each frame.
+        f.actions.add(nodes.back().get(), plat::moveTo(0.1, {60, 0}));
+        f.actions.add(nodes.back().get(), plat::moveTo(0.2, {0, 60}));
+    }
+    Node short_lived;
+    f.actions.add(&short_lived, plat::delayTime(0.05));
+    for (int i = 0; i < 8; i += 2) f.actions.removeAllFor(nodes[i].get());
+    EXPECT_EQ(f.actions.size(), 9u);
+    EXPECT_EQ(f.actions.countFor(nodes[0].get()), 0u);
+    EXPECT_EQ(f.actions.countFor(nodes[1].get()), 2u);
+    f.run(60);
+    EXPECT_EQ(f.actions.countFor(&short_lived), 0u);
+    EXPECT_EQ(f.actions.size(), 4u);
+    f.actions.update(kFrame, [&](const Node* n) {
+        if (n == nodes[1].get()) f.actions.removeAllFor(nodes[3].get());
+        return true;
+    });
+    EXPECT_EQ(f.actions.countFor(nodes[3].get()), 0u);
+    EXPECT_EQ(f.actions.countFor(nodes[5].get()), 1u);
+    f.run(200);
+    EXPECT_EQ(f.actions.size(), 0u);
+    for (int i : {1, 5, 7}) EXPECT_EQ(nodes[i]->position(), (Vec2{0, 60})) << i;
+    EXPECT_EQ(nodes[0]->position(), (Vec2{0, 0}));
+    f.actions.add(nodes[1].get(), plat::moveBy(0.1, {10, 0}));
+    EXPECT_EQ(f.actions.countFor(nodes[1].get()), 1u);
 }
 
 }  // namespace
