@@ -46,20 +46,73 @@ bool decodePng(const std::uint8_t* data, std::size_t size, Image& out) {
     return true;
 }
 
-bool PngFolderImageSource::load(const std::string& name, Image& out) {
-    if (name.empty()) return false;
-    std::filesystem::path path =
+bool readPngSize(const std::string& path, Image& out) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    // Reads the chunks up to the first image data, checking their CRCs.
+    const bool read = png_image_begin_read_from_file(&img, path.c_str()) != 0;
+    png_image_free(&img);
+    if (!read || img.width == 0 || img.height == 0 || img.width > kMaxImageSide ||
+        img.height > kMaxImageSide)
+        return false;
+    out.width = static_cast<int>(img.width);
+    out.height = static_cast<int>(img.height);
+    out.rgba.clear();
+    return true;
+}
+
+std::string PngFolderImageSource::path(const std::string& name) const {
+    if (name.empty()) return {};
+    std::filesystem::path p =
         folder_.empty() ? std::filesystem::path(name) : std::filesystem::path(folder_) / name;
     // A folder of that name would make the stream throw rather than fail.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    auto size = std::filesystem::file_size(path, ec);
+    if (!std::filesystem::is_regular_file(p, ec)) return {};
+    return p.string();
+}
+
+bool PngFolderImageSource::load(const std::string& name, Image& out) {
+    const std::string file = path(name);
+    if (file.empty()) return false;
+    std::error_code ec;
+    auto size = std::filesystem::file_size(file, ec);
     if (ec || size == 0) return false;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
         return false;
     return decodePng(bytes.data(), bytes.size(), out);
+}
+
+bool PngFolderImageSource::loadSize(const std::string& name, Image& out) {
+    if (decode_ == Decode::AtOnce) return load(name, out);
+    const std::string file = path(name);
+    return !file.empty() && readPngSize(file, out);
+}
+
+const Image* Texture::pixels() const {
+    if (image) return image.get();
+    if (!ok || broken_ || !source_) return nullptr;
+    auto img = std::make_shared<Image>();
+    // Another size than the header's would not match the hit boxes given out.
+    if (source_->load(name, *img) && img->width == width && img->height == height &&
+        img->rgba.size() ==
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        image = std::move(img);
+        return image.get();
+    }
+    // Remembered, so the line is written once per name.
+    broken_ = true;
+    platformLog(LogPriority::Warn, kTag, "cannot decode image \"%s\"", name.c_str());
+    return nullptr;
+}
+
+bool Texture::releasePixels() const {
+    // Pictures made in memory have nowhere to be decoded from again.
+    if (!image || !source_) return false;
+    image.reset();
+    return true;
 }
 
 const Texture* TextureCache::get(const std::string& name) {
@@ -68,12 +121,13 @@ const Texture* TextureCache::get(const std::string& name) {
     auto tex = std::make_unique<Texture>();
     tex->name = name;
     tex->id = static_cast<std::uint32_t>(textures_.size() + 1);
-    auto image = std::make_shared<Image>();
-    if (source_ && source_->load(name, *image)) {
-        tex->width = image->width;
-        tex->height = image->height;
+    Image image;
+    if (source_ && source_->loadSize(name, image)) {
+        tex->width = image.width;
+        tex->height = image.height;
         tex->ok = true;
-        tex->image = std::move(image);
+        tex->source_ = source_;
+        if (!image.rgba.empty()) tex->image = std::make_shared<const Image>(std::move(image));
     } else {
         // Remembered as empty, so the line is written once per name.
         platformLog(LogPriority::Warn, kTag, "cannot load image \"%s\"", name.c_str());
@@ -81,6 +135,13 @@ const Texture* TextureCache::get(const std::string& name) {
     const Texture* raw = tex.get();
     textures_.emplace(name, std::move(tex));
     return raw;
+}
+
+std::size_t TextureCache::decodedCount() const {
+    std::size_t n = 0;
+    for (const auto& [name, tex] : textures_)
+        if (tex->image) ++n;
+    return n;
 }
 
 Size ApproxFontMetrics::measure(const std::string& /*font_file*/, float point_size,

@@ -1,6 +1,7 @@
-// Assets by name from the host's asset folder. The texture cache decodes a
+// Assets by name from the host's asset folder. The texture cache reads a
 // name once; a missing or unreadable image logs one line naming the file and
-// yields an empty texture (size 0), never a crash.
+// yields an empty texture (size 0), never a crash. Sources that can read a
+// picture's size alone leave its pixels to be decoded on first use.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,9 @@ public:
     virtual ~ImageSource() = default;
     // False when the file is missing or cannot be decoded.
     virtual bool load(const std::string& name, Image& out) = 0;
+    // The size, and the pixels only when the source decodes at once (then
+    // `out.rgba` is filled); false when the file is missing or unreadable.
+    virtual bool loadSize(const std::string& name, Image& out) { return load(name, out); }
 };
 
 // Loads nothing: every image is missing.
@@ -35,12 +39,19 @@ public:
 // Reads the asset folder; decodes PNG with libpng.
 class PngFolderImageSource : public ImageSource {
 public:
-    explicit PngFolderImageSource(std::string folder) : folder_(std::move(folder)) {}
+    // OnFirstUse reads only the header at loadSize: hosts that never draw
+    // skip the decoding, and those that do decode what they draw.
+    enum class Decode { AtOnce, OnFirstUse };
+    explicit PngFolderImageSource(std::string folder, Decode decode = Decode::AtOnce)
+        : folder_(std::move(folder)), decode_(decode) {}
     bool load(const std::string& name, Image& out) override;
+    bool loadSize(const std::string& name, Image& out) override;
     const std::string& folder() const { return folder_; }
 
 private:
+    std::string path(const std::string& name) const;
     std::string folder_;
+    Decode decode_;
 };
 
 // Larger sides are refused as damage rather than allocated.
@@ -48,14 +59,30 @@ inline constexpr int kMaxImageSide = 8192;
 
 // Decodes PNG bytes; false on anything that is not a whole PNG.
 bool decodePng(const std::uint8_t* data, std::size_t size, Image& out);
+// The size from a PNG file's header (IHDR and the chunks before the data),
+// without decoding; false when that much is not a PNG within the limits.
+bool readPngSize(const std::string& path, Image& out);
 
 struct Texture {
     std::string name;
-    int width = 0;
+    int width = 0;  // from the file's header: the hit box even before decoding
     int height = 0;
     bool ok = false;
     std::uint32_t id = 0;  // stable per name within one engine
-    std::shared_ptr<const Image> image;
+    // Set here for pictures made in memory; the cache's decoded copy otherwise.
+    mutable std::shared_ptr<const Image> image;
+
+    // Decodes on first call when only the size was read. Null when there are
+    // no pixels: a file whose data is broken logs one line, once.
+    const Image* pixels() const;
+    // Frees the decoded copy when it can be decoded again (the record and its
+    // size stay, so pointers to it remain good); true if it freed one.
+    bool releasePixels() const;
+
+private:
+    friend class TextureCache;
+    ImageSource* source_ = nullptr;  // where the pixels can be decoded again
+    mutable bool broken_ = false;
 };
 
 class TextureCache {
@@ -63,6 +90,8 @@ public:
     explicit TextureCache(ImageSource* source) : source_(source) {}
     const Texture* get(const std::string& name);
     std::size_t size() const { return textures_.size(); }
+    // How many textures hold decoded pixels now.
+    std::size_t decodedCount() const;
 
 private:
     ImageSource* source_;

@@ -68,7 +68,9 @@ struct HeadlessHost::Impl : plat::AudioBackend,
                             plat::AudioObserver,
                             plat::AdsObserver,
                             plat::EngineObserver {
-    explicit Impl(Options o) : options(std::move(o)), images(options.assets) {
+    explicit Impl(Options o)
+        : options(std::move(o)),
+          images(options.assets, plat::PngFolderImageSource::Decode::OnFirstUse) {
         plat::Backends b;
         b.images = &images;
         b.audio = this;

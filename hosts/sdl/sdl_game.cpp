@@ -26,7 +26,9 @@ void LoggingAds::showChartboostFullScreen() {
     plat::platformLog(plat::LogPriority::Info, kAdsTag, "Chartboost full-screen advert requested");
 }
 
-SdlGame::SdlGame(Options options) : options_(std::move(options)), images_(options_.assets) {
+SdlGame::SdlGame(Options options)
+    : options_(std::move(options)),
+      images_(options_.assets, plat::PngFolderImageSource::Decode::OnFirstUse) {
     plat::Backends b;
     b.images = &images_;
     b.fonts = options_.fonts;

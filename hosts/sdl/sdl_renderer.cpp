@@ -63,8 +63,8 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::dropTextures() {
-    for (auto& [id, tex] : images_)
-        if (tex) SDL_DestroyTexture(tex);
+    for (auto& [id, image] : images_)
+        if (image.texture) SDL_DestroyTexture(image.texture);
     for (auto& [key, text] : texts_)
         if (text.texture) SDL_DestroyTexture(text.texture);
     images_.clear();
@@ -72,9 +72,12 @@ void SdlRenderer::dropTextures() {
 }
 
 SDL_Texture* SdlRenderer::imageTexture(const plat::Texture& t) {
-    if (auto it = images_.find(t.id); it != images_.end()) return it->second;
+    if (auto it = images_.find(t.id); it != images_.end()) {
+        it->second.last_draw = draws_;
+        return it->second.texture;
+    }
     SDL_Texture* tex = nullptr;
-    const plat::Image* img = t.image.get();
+    const plat::Image* img = t.pixels();
     if (img && img->width > 0 && img->height > 0 &&
         img->rgba.size() >= static_cast<std::size_t>(img->width) * img->height * 4) {
         tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
@@ -83,13 +86,28 @@ SDL_Texture* SdlRenderer::imageTexture(const plat::Texture& t) {
             SDL_DestroyTexture(tex);
             tex = nullptr;
         }
-        if (!tex)
+        // The texture holds its own copy, and the file can be decoded again.
+        if (tex)
+            t.releasePixels();
+        else
             plat::platformLog(plat::LogPriority::Warn, kTag, "image \"%s\" cannot be drawn: %s",
                               t.name.c_str(), SDL_GetError());
     }
     // A failed texture is remembered too, so it logs once.
-    images_.emplace(t.id, tex);
+    images_.emplace(t.id, ImageTexture{tex, draws_});
     return tex;
+}
+
+void SdlRenderer::dropIdleImages() {
+    for (auto it = images_.begin(); it != images_.end();) {
+        // Failed ones stay, so that they still log once.
+        if (it->second.texture && draws_ - it->second.last_draw >= kIdleDraws) {
+            SDL_DestroyTexture(it->second.texture);
+            it = images_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 const SdlRenderer::TextTexture* SdlRenderer::textTexture(const plat::DrawCommand& c) {
@@ -119,6 +137,7 @@ const SdlRenderer::TextTexture* SdlRenderer::textTexture(const plat::DrawCommand
 }
 
 void SdlRenderer::draw(const plat::DrawList& list) {
+    ++draws_;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -136,6 +155,8 @@ void SdlRenderer::draw(const plat::DrawList& list) {
                 break;
         }
     }
+    // Only textures this list did not draw go, so its SDL calls stay valid.
+    if (draws_ % 64 == 0) dropIdleImages();
 }
 
 void SdlRenderer::copy(SDL_Texture* tex, const SDL_Rect& src, int tex_w, int tex_h,

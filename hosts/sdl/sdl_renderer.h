@@ -1,6 +1,7 @@
 // Replays the platform's DrawList with an SDL_Renderer: image quads with
 // their transform, source rectangle, colour, opacity and blending; text
-// through SDL2_ttf; fills. Textures are made on first use and kept.
+// through SDL2_ttf; fills. Textures are made on first use; an image's decoded
+// pixels are let go once uploaded, and its texture when not drawn for a while.
 #pragma once
 
 #include <SDL.h>
@@ -43,13 +44,21 @@ public:
     // Forgets every texture (the renderer lost them, as Android does).
     void dropTextures();
     std::size_t textureCount() const { return images_.size() + texts_.size(); }
+    // Draws an image may go undrawn before its texture is let go: about half
+    // a minute at 60 frames a second, long past the screen that showed it.
+    static constexpr std::uint64_t kIdleDraws = 1800;
 
 private:
     struct TextTexture {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
     };
+    struct ImageTexture {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t last_draw = 0;
+    };
     SDL_Texture* imageTexture(const plat::Texture& t);
+    void dropIdleImages();
     const TextTexture* textTexture(const plat::DrawCommand& c);
     void drawImage(const plat::DrawCommand& c, float screen_h);
     void drawText(const plat::DrawCommand& c, float screen_h);
@@ -59,7 +68,8 @@ private:
 
     SDL_Renderer* renderer_;
     TtfFonts* fonts_;
-    std::unordered_map<std::uint32_t, SDL_Texture*> images_;
+    std::unordered_map<std::uint32_t, ImageTexture> images_;
+    std::uint64_t draws_ = 0;
     using TextKey = std::tuple<std::string, int, std::string>;
     std::map<TextKey, TextTexture> texts_;
 };

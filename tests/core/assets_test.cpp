@@ -145,6 +145,125 @@ TEST(PngFolder, SpriteSizeComesFromTheDecodedFile) {
     setLogSink(nullptr);
 }
 
+// Hosts that may never draw read only the header; the pixels follow on first
+// use, the same as decoding at once, and can be let go and decoded again.
+TEST(PngFolder, OnFirstUseReadsTheSizeAndDecodesWhenAsked) {
+    TempFolder dir;
+    dir.write("obj.png", makePng(40, 30));
+    PngFolderImageSource lazy(dir.str(), PngFolderImageSource::Decode::OnFirstUse);
+    Image header;
+    ASSERT_TRUE(lazy.loadSize("obj.png", header));
+    EXPECT_EQ(header.width, 40);
+    EXPECT_EQ(header.height, 30);
+    EXPECT_TRUE(header.rgba.empty());
+    Image whole;
+    ASSERT_TRUE(PngFolderImageSource(dir.str()).loadSize("obj.png", whole));
+    EXPECT_EQ(whole.rgba.size(), 40u * 30 * 4);
+
+    Backends b;
+    b.images = &lazy;
+    Engine e(Size{1024, 768}, std::move(b));
+    EngineScope scope(e);
+    auto sprite = Sprite::create("obj.png");
+    EXPECT_EQ(sprite->contentSize(), (Size{40, 30}));
+    EXPECT_EQ(e.textures().decodedCount(), 0u);
+    const Texture* t = sprite->texture();
+    const Image* px = t->pixels();
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px->rgba, whole.rgba);
+    EXPECT_EQ(t->pixels(), px);  // decoded once
+    EXPECT_EQ(e.textures().decodedCount(), 1u);
+    EXPECT_TRUE(t->releasePixels());
+    EXPECT_EQ(e.textures().decodedCount(), 0u);
+    EXPECT_EQ(sprite->texture(), t);
+    ASSERT_NE(t->pixels(), nullptr);
+    EXPECT_EQ(t->pixels()->rgba, whole.rgba);
+}
+
+// A header that reads well over data that does not: the size stands, and the
+// first request for pixels gives none and logs one line naming the file.
+TEST(PngFolder, OnFirstUseLogsBrokenDataOnceWhenItIsFirstNeeded) {
+    TempFolder dir;
+    auto good = makePng(64, 32);
+    auto damaged = good;
+    damaged[damaged.size() / 2] ^= 0xFF;
+    auto truncated =
+        std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    dir.write("damaged.png", damaged);
+    dir.write("truncated.png", truncated);
+    dir.write("bad.png", {1, 2, 3});
+    dir.write("stub.png", {0x89, 'P', 'N', 'G'});
+    dir.write("wide.png", makePng(kMaxImageSide + 1, 1));
+    PngFolderImageSource source(dir.str(), PngFolderImageSource::Decode::OnFirstUse);
+    coretest::LogRecord log;
+    setLogSink(&log);
+    {
+        Backends b;
+        b.images = &source;
+        Engine e(Size{1024, 768}, std::move(b));
+        EngineScope scope(e);
+        for (const char* name : {"damaged.png", "truncated.png"}) {
+            SCOPED_TRACE(name);
+            auto sprite = Sprite::create(name);
+            EXPECT_EQ(sprite->contentSize(), (Size{64, 32}));
+            EXPECT_EQ(log.count(name), 0);
+            EXPECT_EQ(sprite->texture()->pixels(), nullptr);
+            EXPECT_EQ(sprite->texture()->pixels(), nullptr);
+            EXPECT_EQ(log.count(name), 1);
+            EXPECT_FALSE(sprite->texture()->releasePixels());
+        }
+        for (const char* name : {"bad.png", "stub.png", "wide.png", "missing.png", "sub"}) {
+            SCOPED_TRACE(name);
+            auto sprite = Sprite::create(name);
+            Sprite::create(name);
+            EXPECT_EQ(sprite->contentSize(), (Size{0, 0}));
+            EXPECT_FALSE(sprite->texture()->ok);
+            EXPECT_EQ(sprite->texture()->pixels(), nullptr);
+            EXPECT_EQ(log.count(name), 1);
+        }
+    }
+    setLogSink(nullptr);
+}
+
+// Sources that decode at once keep doing so, through their own load().
+TEST(PngFolder, AtOnceDecodesAtTheFirstRequestThroughLoad) {
+    TempFolder dir;
+    dir.write("obj.png", makePng(4, 2));
+    struct Noting : PngFolderImageSource {
+        using PngFolderImageSource::PngFolderImageSource;
+        std::vector<std::string> names;
+        bool load(const std::string& name, Image& out) override {
+            names.push_back(name);
+            return PngFolderImageSource::load(name, out);
+        }
+    } source(dir.str());
+    Backends b;
+    b.images = &source;
+    Engine e(Size{1024, 768}, std::move(b));
+    EngineScope scope(e);
+    const Texture* t = e.textures().get("obj.png");
+    EXPECT_EQ(source.names, std::vector<std::string>{"obj.png"});
+    EXPECT_EQ(e.textures().decodedCount(), 1u);
+    ASSERT_NE(t->pixels(), nullptr);
+    EXPECT_EQ(source.names.size(), 1u);
+    EXPECT_EQ(t->pixels()->width, 4);
+}
+
+// A picture made in memory has no file to come back from: it keeps its pixels.
+TEST(TextureRecord, InMemoryPixelsAreKept) {
+    Texture t;
+    auto img = std::make_shared<Image>();
+    img->width = 1;
+    img->height = 1;
+    img->rgba = {1, 2, 3, 4};
+    t.width = t.height = 1;
+    t.ok = true;
+    t.image = img;
+    EXPECT_EQ(t.pixels(), img.get());
+    EXPECT_FALSE(t.releasePixels());
+    EXPECT_EQ(t.pixels(), img.get());
+}
+
 TEST(ApproxFont, MeasuresLinesAndCodePoints) {
     ApproxFontMetrics m;
     struct Case {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -181,6 +185,70 @@ TEST(SdlRenderer, DrawListGivesExpectedPixels) {
                 << "," << int(p.want.b);
         }
     }
+}
+
+// Pictures from files: decoded when first drawn, their pixels let go once the
+// texture holds them, the texture let go when long undrawn and made again
+// from the file when drawn again; broken data draws nothing and logs once.
+TEST(SdlRenderer, DecodesOnFirstDrawAndLetsIdlePicturesGo) {
+    const auto dir = sdltest::scratch("lazy_pictures");
+    auto red = sdltest::bands(8, 4, {kRed});
+    png_image out{};
+    out.version = PNG_IMAGE_VERSION;
+    out.width = 8;
+    out.height = 4;
+    out.format = PNG_FORMAT_RGBA;
+    ASSERT_TRUE(png_image_write_to_file(&out, (dir / "red.png").string().c_str(), 0,
+                                        red->rgba.data(), 0, nullptr));
+    {
+        // The header stays whole; the image data does not.
+        std::ifstream in(dir / "red.png", std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream(dir / "broken.png", std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size() - 16));
+    }
+    sdltest::LogRecord log;
+    plat::PngFolderImageSource source(dir.string(), plat::PngFolderImageSource::Decode::OnFirstUse);
+    plat::TextureCache cache(&source);
+    const plat::Texture* t = cache.get("red.png");
+    const plat::Texture* broken = cache.get("broken.png");
+    ASSERT_TRUE(t->ok);
+    ASSERT_TRUE(broken->ok);
+    EXPECT_EQ(broken->width, 8);
+    EXPECT_EQ(cache.decodedCount(), 0u);
+
+    sdltest::Surface s(kW, kH);
+    ASSERT_NE(s.renderer, nullptr) << SDL_GetError();
+    hog::SdlRenderer renderer(s.renderer, nullptr);
+    plat::DrawList with, without;
+    with.screen = without.screen = {kW, kH};
+    with.commands.push_back(image(*t, at(10, 5)));
+    with.commands.push_back(image(*broken, at(20, 5)));
+    auto shows = [&](bool red_at_10, const char* when) {
+        SCOPED_TRACE(when);
+        SDL_RenderPresent(s.renderer);
+        EXPECT_TRUE(near(s.at(12, kH - 1 - 7), red_at_10 ? kRed : kBlack));
+        EXPECT_TRUE(near(s.at(22, kH - 1 - 7), kBlack));
+    };
+    renderer.draw(with);
+    shows(true, "first draw");
+    EXPECT_EQ(cache.decodedCount(), 0u);
+    EXPECT_EQ(renderer.textureCount(), 2u);
+    EXPECT_EQ(log.count("broken.png"), 1);
+
+    for (std::uint64_t k = 0; k < hog::SdlRenderer::kIdleDraws + 64; ++k) renderer.draw(without);
+    shows(false, "long undrawn");
+    // The broken one stays remembered, so it does not log again.
+    EXPECT_EQ(renderer.textureCount(), 1u);
+
+    renderer.draw(with);
+    shows(true, "drawn again");
+    EXPECT_EQ(cache.decodedCount(), 0u);
+    renderer.dropTextures();
+    renderer.draw(with);
+    shows(true, "after the textures were lost");
+    EXPECT_EQ(log.count("broken.png"), 1);
+    std::filesystem::remove_all(dir);
 }
 
 // How an affine transform turns into SDL's destination, angle and flips.
