@@ -81,144 +81,152 @@ Vec2 lerp(Vec2 a, Vec2 b, float t) {
     return {lerp(a.x, b.x, t), lerp(a.y, b.y, t)};
 }
 
-class MoveTo : public IntervalAction {
-public:
-    MoveTo(Ticks d, Vec2 to) : IntervalAction(d), to_(to) {}
-    void start(Node* target) override {
-        IntervalAction::start(target);
-        from_ = target->position();
-    }
-    void update(float t) override { target_->setPosition(lerp(from_, to_, t)); }
-    ActionPtr clone() const override { return std::make_unique<MoveTo>(duration(), to_); }
+using Curve = float (*)(float);
 
-private:
-    Vec2 to_;
-    Vec2 from_;
-};
+// What a plain step (move, scale, fade, rotate, jump, delay, show, hide) is,
+// by value: the single actions and flat sequences of them share this code.
+struct Stage {
+    enum class Kind : std::uint8_t {
+        MoveTo,
+        MoveBy,
+        ScaleTo,
+        JumpTo,
+        FadeTo,
+        RotateTo,
+        Delay,
+        Show,
+        Hide
+    };
+    Kind kind;
+    // Intervals: not stepped since started. Show/hide: not done yet.
+    bool first = true;
+    std::int32_t jumps = 0;
+    Curve curve = nullptr;  // an ease folded in
+    Ticks duration = 0;
+    Ticks elapsed = 0;
+    Vec2 to{};    // move and jump: target or delta; scale: x, y; fade, rotate: x
+    Vec2 from{};  // read at start
+    float height = 0;
 
-class MoveBy : public IntervalAction {
-public:
-    MoveBy(Ticks d, Vec2 delta) : IntervalAction(d), delta_(delta) {}
-    void start(Node* target) override {
-        IntervalAction::start(target);
-        from_ = target->position();
-    }
-    void update(float t) override { target_->setPosition(from_ + delta_ * t); }
-    ActionPtr clone() const override { return std::make_unique<MoveBy>(duration(), delta_); }
+    bool instant() const { return kind == Kind::Show || kind == Kind::Hide; }
 
-private:
-    Vec2 delta_;
-    Vec2 from_;
-};
-
-class ScaleTo : public IntervalAction {
-public:
-    ScaleTo(Ticks d, float sx, float sy) : IntervalAction(d), to_x_(sx), to_y_(sy) {}
-    void start(Node* target) override {
-        IntervalAction::start(target);
-        from_x_ = target->scaleX();
-        from_y_ = target->scaleY();
-    }
-    void update(float t) override {
-        target_->setScale(lerp(from_x_, to_x_, t), lerp(from_y_, to_y_, t));
-    }
-    ActionPtr clone() const override { return std::make_unique<ScaleTo>(duration(), to_x_, to_y_); }
-
-private:
-    float to_x_, to_y_;
-    float from_x_ = 1, from_y_ = 1;
-};
-
-// Hops along the straight line to the target; the hop height is added on top,
-// so a position set by someone else mid-jump is overwritten at the next step.
-class JumpTo : public IntervalAction {
-public:
-    JumpTo(Ticks d, Vec2 to, float height, int jumps)
-        : IntervalAction(d), to_(to), height_(height), jumps_(jumps) {}
-    void start(Node* target) override {
-        IntervalAction::start(target);
-        from_ = target->position();
-    }
-    void update(float t) override {
-        Vec2 p = lerp(from_, to_, t);
-        if (jumps_ > 0) {
-            float frac = std::fmod(t * static_cast<float>(jumps_), 1.0f);
-            p.y += height_ * 4 * frac * (1 - frac);
+    void start(Node* target) {
+        elapsed = 0;
+        first = true;
+        switch (kind) {
+            case Kind::MoveTo:
+            case Kind::MoveBy:
+            case Kind::JumpTo:
+                from = target->position();
+                break;
+            case Kind::ScaleTo:
+                from = {target->scaleX(), target->scaleY()};
+                break;
+            case Kind::FadeTo:
+                from.x = static_cast<float>(target->opacity());
+                break;
+            case Kind::RotateTo:
+                from.x = target->rotation();
+                break;
+            case Kind::Delay:
+            case Kind::Show:
+            case Kind::Hide:
+                break;
         }
-        target_->setPosition(p);
-    }
-    ActionPtr clone() const override {
-        return std::make_unique<JumpTo>(duration(), to_, height_, jumps_);
     }
 
-private:
-    Vec2 to_;
-    float height_;
-    int jumps_;
-    Vec2 from_;
+    // A zero-duration interval is done only after its first step has run it.
+    bool done() const { return instant() ? !first : !first && elapsed >= duration; }
+
+    Ticks step(Node* target, Ticks dt) {
+        if (instant()) {
+            if (first) target->setVisible(kind == Kind::Show);
+            first = false;
+            return dt;
+        }
+        if (done()) return dt;
+        first = false;
+        Ticks used = std::clamp<Ticks>(duration - elapsed, 0, std::max<Ticks>(dt, 0));
+        elapsed += used;
+        float t = duration > 0 ? static_cast<float>(static_cast<double>(elapsed) / duration) : 1.0f;
+        t = std::clamp(t, 0.0f, 1.0f);
+        apply(target, curve ? curve(t) : t);
+        return dt - used;
+    }
+
+    void apply(Node* target, float t) const {
+        switch (kind) {
+            case Kind::MoveTo:
+                target->setPosition(lerp(from, to, t));
+                break;
+            case Kind::MoveBy:
+                target->setPosition(from + to * t);
+                break;
+            case Kind::ScaleTo:
+                target->setScale(lerp(from.x, to.x, t), lerp(from.y, to.y, t));
+                break;
+            // Hops along the straight line to the target; the hop height is
+            // added on top, so a position set by someone else mid-jump is
+            // overwritten at the next step.
+            case Kind::JumpTo: {
+                Vec2 p = lerp(from, to, t);
+                if (jumps > 0) {
+                    float frac = std::fmod(t * static_cast<float>(jumps), 1.0f);
+                    p.y += height * 4 * frac * (1 - frac);
+                }
+                target->setPosition(p);
+                break;
+            }
+            case Kind::FadeTo: {
+                float o = std::round(lerp(from.x, to.x, t));
+                target->setOpacity(static_cast<std::uint8_t>(std::clamp(o, 0.0f, 255.0f)));
+                break;
+            }
+            // Straight from the start angle to the target: a node already at
+            // the target turns nothing, which the title's repeated swing
+            // relies on.
+            case Kind::RotateTo:
+                target->setRotation(lerp(from.x, to.x, t));
+                break;
+            case Kind::Delay:
+            case Kind::Show:
+            case Kind::Hide:
+                break;
+        }
+    }
 };
 
-class FadeTo : public IntervalAction {
+// A single interval step (eased or not) as an action.
+class StageAction final : public IntervalAction {
 public:
-    FadeTo(Ticks d, std::uint8_t to) : IntervalAction(d), to_(to) {}
+    explicit StageAction(const Stage& s) : IntervalAction(s.duration), s_(s) {}
     void start(Node* target) override {
         IntervalAction::start(target);
-        from_ = target->opacity();
+        s_.start(target);
     }
-    void update(float t) override {
-        float o = std::round(lerp(static_cast<float>(from_), static_cast<float>(to_), t));
-        target_->setOpacity(static_cast<std::uint8_t>(std::clamp(o, 0.0f, 255.0f)));
-    }
-    ActionPtr clone() const override { return std::make_unique<FadeTo>(duration(), to_); }
+    void update(float t) override { s_.apply(target_, s_.curve ? s_.curve(t) : t); }
+    ActionPtr clone() const override { return std::make_unique<StageAction>(s_); }
+    Stage& stage() { return s_; }
 
 private:
-    std::uint8_t to_;
-    std::uint8_t from_ = 255;
+    Stage s_;
 };
 
-// Straight from the start angle to the target: a node already at the target
-// turns nothing, which the title's repeated swing relies on.
-class RotateTo : public IntervalAction {
+class SetVisible final : public Action {
 public:
-    RotateTo(Ticks d, float to) : IntervalAction(d), to_(to) {}
-    void start(Node* target) override {
-        IntervalAction::start(target);
-        from_ = target->rotation();
-    }
-    void update(float t) override { target_->setRotation(lerp(from_, to_, t)); }
-    ActionPtr clone() const override { return std::make_unique<RotateTo>(duration(), to_); }
-
-private:
-    float to_;
-    float from_ = 0;
-};
-
-class Delay : public IntervalAction {
-public:
-    using IntervalAction::IntervalAction;
-    void update(float) override {}
-    ActionPtr clone() const override { return std::make_unique<Delay>(duration()); }
-};
-
-class SetVisible : public Action {
-public:
-    explicit SetVisible(bool visible) : visible_(visible) {}
+    explicit SetVisible(const Stage& s) : s_(s) {}
     void start(Node* target) override {
         Action::start(target);
-        done_ = false;
+        s_.start(target);
     }
-    Ticks step(Ticks dt) override {
-        if (!done_) target_->setVisible(visible_);
-        done_ = true;
-        return dt;
-    }
-    bool isDone() const override { return done_; }
-    ActionPtr clone() const override { return std::make_unique<SetVisible>(visible_); }
+    Ticks step(Ticks dt) override { return s_.step(target_, dt); }
+    bool isDone() const override { return s_.done(); }
+    ActionPtr clone() const override { return std::make_unique<SetVisible>(s_); }
     Ticks duration() const override { return 0; }
+    const Stage& stage() const { return s_; }
 
 private:
-    bool visible_;
-    bool done_ = false;
+    Stage s_;
 };
 
 class Sequence : public Action {
@@ -260,9 +268,44 @@ private:
     std::size_t index_ = 0;
 };
 
+// A sequence of plain steps held by value in one array: the same rules as
+// Sequence without a heap object and virtual calls per step.
+class FlatSequence final : public Action {
+public:
+    explicit FlatSequence(std::vector<Stage> stages) : stages_(std::move(stages)) {}
+    void start(Node* target) override {
+        Action::start(target);
+        index_ = 0;
+        if (!stages_.empty()) stages_[0].start(target);
+    }
+    Ticks step(Ticks dt) override { return stepFlat(dt); }
+    Ticks stepFlat(Ticks dt) {
+        const std::size_t n = stages_.size();
+        while (index_ < n) {
+            Stage& s = stages_[index_];
+            dt = s.step(target_, dt);
+            if (!s.done()) return 0;
+            if (++index_ < n) stages_[index_].start(target_);
+        }
+        return dt;
+    }
+    bool isDone() const override { return index_ >= stages_.size(); }
+    ActionPtr clone() const override { return std::make_unique<FlatSequence>(stages_); }
+    Ticks duration() const override {
+        Ticks total = 0;
+        for (const Stage& s : stages_) total += s.duration;
+        return total;
+    }
+
+private:
+    std::vector<Stage> stages_;
+    std::size_t index_ = 0;
+};
+
 class RepeatForever : public Action {
 public:
-    explicit RepeatForever(ActionPtr inner) : current_(std::move(inner)) {}
+    explicit RepeatForever(ActionPtr inner)
+        : current_(std::move(inner)), flat_(dynamic_cast<FlatSequence*>(current_.get())) {}
     // Restarted in place each cycle: start() resets all of an action's state
     // and reads its start values afresh, as a clone's first start would.
     void start(Node* target) override {
@@ -273,9 +316,12 @@ public:
     // never drifts. A cycle that used no time runs once a frame, not forever.
     Ticks step(Ticks dt) override {
         for (;;) {
-            Ticks left = current_->step(dt);
-            if (!current_->isDone()) return 0;
-            current_->start(target_);
+            Ticks left = flat_ ? flat_->stepFlat(dt) : current_->step(dt);
+            if (!(flat_ ? flat_->FlatSequence::isDone() : current_->isDone())) return 0;
+            if (flat_)
+                flat_->FlatSequence::start(target_);
+            else
+                current_->start(target_);
             if (left == dt && left > 0) return 0;
             if (left == 0 && dt == 0) return 0;
             dt = left;
@@ -287,9 +333,8 @@ public:
 
 private:
     ActionPtr current_;
+    FlatSequence* flat_;  // current_ when it is flat: called directly
 };
-
-using Curve = float (*)(float);
 
 class Ease : public IntervalAction {
 public:
@@ -312,6 +357,12 @@ private:
 };
 
 ActionPtr makeEase(ActionPtr inner, Curve curve) {
+    // An ease over a plain step is that step with the curve applied to its
+    // progress, which is all Ease does.
+    if (auto* plain = dynamic_cast<StageAction*>(inner.get()); plain && !plain->stage().curve) {
+        plain->stage().curve = curve;
+        return inner;
+    }
     auto* interval = dynamic_cast<IntervalAction*>(inner.get());
     if (!interval) {
         std::fprintf(stderr, "ease of an action without a fixed duration (a sequence?)\n");
@@ -321,43 +372,66 @@ ActionPtr makeEase(ActionPtr inner, Curve curve) {
     return std::make_unique<Ease>(std::unique_ptr<IntervalAction>(interval), curve);
 }
 
+ActionPtr interval(Stage::Kind kind, double seconds, Vec2 to) {
+    Stage s{kind};
+    s.duration = toTicks(seconds);
+    s.to = to;
+    return std::make_unique<StageAction>(s);
+}
+
 }  // namespace
 
 ActionPtr moveTo(double seconds, Vec2 target) {
-    return std::make_unique<MoveTo>(toTicks(seconds), target);
+    return interval(Stage::Kind::MoveTo, seconds, target);
 }
 ActionPtr moveBy(double seconds, Vec2 delta) {
-    return std::make_unique<MoveBy>(toTicks(seconds), delta);
+    return interval(Stage::Kind::MoveBy, seconds, delta);
 }
 ActionPtr scaleTo(double seconds, float s) {
     return scaleTo(seconds, s, s);
 }
 ActionPtr scaleTo(double seconds, float sx, float sy) {
-    return std::make_unique<ScaleTo>(toTicks(seconds), sx, sy);
+    return interval(Stage::Kind::ScaleTo, seconds, {sx, sy});
 }
 ActionPtr jumpTo(double seconds, Vec2 target, float height, int jumps) {
-    return std::make_unique<JumpTo>(toTicks(seconds), target, height, jumps);
+    Stage s{Stage::Kind::JumpTo};
+    s.duration = toTicks(seconds);
+    s.to = target;
+    s.height = height;
+    s.jumps = jumps;
+    return std::make_unique<StageAction>(s);
 }
 ActionPtr fadeIn(double seconds) {
-    return std::make_unique<FadeTo>(toTicks(seconds), 255);
+    return interval(Stage::Kind::FadeTo, seconds, {255, 0});
 }
 ActionPtr fadeOut(double seconds) {
-    return std::make_unique<FadeTo>(toTicks(seconds), 0);
+    return interval(Stage::Kind::FadeTo, seconds, {0, 0});
 }
 ActionPtr rotateTo(double seconds, float degrees) {
-    return std::make_unique<RotateTo>(toTicks(seconds), degrees);
+    return interval(Stage::Kind::RotateTo, seconds, {degrees, 0});
 }
 ActionPtr delayTime(double seconds) {
-    return std::make_unique<Delay>(toTicks(seconds));
+    return interval(Stage::Kind::Delay, seconds, {});
 }
 ActionPtr show() {
-    return std::make_unique<SetVisible>(true);
+    return std::make_unique<SetVisible>(Stage{Stage::Kind::Show});
 }
 ActionPtr hide() {
-    return std::make_unique<SetVisible>(false);
+    return std::make_unique<SetVisible>(Stage{Stage::Kind::Hide});
 }
 ActionPtr sequence(std::vector<ActionPtr> steps) {
-    return std::make_unique<Sequence>(std::move(steps));
+    // Plain steps only (the common case): held by value.
+    std::vector<Stage> stages;
+    stages.reserve(steps.size());
+    for (const auto& s : steps) {
+        if (auto* plain = dynamic_cast<StageAction*>(s.get()))
+            stages.push_back(plain->stage());
+        else if (auto* vis = dynamic_cast<SetVisible*>(s.get()))
+            stages.push_back(vis->stage());
+        else
+            return std::make_unique<Sequence>(std::move(steps));
+    }
+    return std::make_unique<FlatSequence>(std::move(stages));
 }
 ActionPtr repeatForever(ActionPtr inner) {
     return std::make_unique<RepeatForever>(std::move(inner));
