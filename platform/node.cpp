@@ -155,13 +155,10 @@ Affine Node::nodeToParent() const {
     return t;
 }
 
-const Affine& Node::refreshDrawnWorld(const Node* parent) const {
-    const std::uint64_t parent_stamp = parent ? parent->drawn_stamp_ : 0;
-    if (drawn_stamp_ == 0 || parent_stamp != drawn_parent_stamp_) {
-        drawn_world_ = nodeToParent().then(parent ? parent->drawn_world_ : Affine{});
-        drawn_parent_stamp_ = parent_stamp;
-        drawn_stamp_ = ++g_drawn_stamp;
-    }
+const Affine& Node::recomputeDrawnWorld(const Node* parent) const {
+    drawn_world_ = nodeToParent().then(parent ? parent->drawn_world_ : Affine{});
+    drawn_parent_stamp_ = parent ? parent->drawn_stamp_ : 0;
+    drawn_stamp_ = ++g_drawn_stamp;
     return drawn_world_;
 }
 

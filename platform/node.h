@@ -21,7 +21,7 @@ enum class NodeKind { Node, Scene, Screen, Sprite, Label, Menu, MenuItem, Progre
 
 const char* toString(NodeKind kind);
 
-class Node {
+class alignas(64) Node {
 public:
     Node();
     virtual ~Node();
@@ -92,7 +92,11 @@ public:
     // parent's drawn world), cached until this node or an ancestor changes.
     // `parent` is the node it is drawn under (null for the root of a
     // drawing) and must have been refreshed first.
-    const Affine& refreshDrawnWorld(const Node* parent) const;
+    const Affine& refreshDrawnWorld(const Node* parent) const {
+        if (drawn_stamp_ != 0 && drawn_parent_stamp_ == (parent ? parent->drawn_stamp_ : 0))
+            return drawn_world_;
+        return recomputeDrawnWorld(parent);
+    }
     // Bumped by every change to any node's children or z anywhere; touch
     // dispatch keys its listener order on it.
     static std::uint64_t graphVersion();
@@ -130,36 +134,41 @@ private:
         drawn_stamp_ = 0;
     }
 
+    const Affine& recomputeDrawnWorld(const Node* parent) const;
+
+    // What drawing reads of every node comes first, to share a cache line.
     Node* parent_ = nullptr;
+    std::vector<Node*> child_nodes_;  // children_'s nodes, same order
+    // The drawn world's stamp (unique across nodes, 0 when stale) and the
+    // stamp of the parent it was computed under.
+    mutable std::uint64_t drawn_stamp_ = 0;
+    mutable std::uint64_t drawn_parent_stamp_ = ~std::uint64_t{0};
+    int z_ = 0;
+    bool visible_ = true;
+    mutable bool local_dirty_ = true;
+
     struct Child {
         std::unique_ptr<Node> node;
         int z;
         std::uint64_t arrival;
     };
     std::vector<Child> children_;
-    std::vector<Node*> child_nodes_;  // children_'s nodes, same order
     std::uint64_t next_arrival_ = 0;
     std::uint64_t arrival_ = 0;
-    int z_ = 0;
     std::string name_;
     Vec2 position_;
     float scale_x_ = 1;
     float scale_y_ = 1;
     float rotation_ = 0;
-    bool visible_ = true;
     std::uint8_t opacity_ = 255;
     Color3 color_;
     Vec2 anchor_{0.5f, 0.5f};
     Size content_size_;
 
-    // Caches: nodeToParent until a setter changes it; the drawn world until
-    // this node's local or its drawing parent's world changes (stamps are
-    // unique across nodes, so a new parent never matches by chance).
+    // nodeToParent until a setter changes it; the world transform drawing
+    // computed.
     mutable Affine local_;
-    mutable bool local_dirty_ = true;
     mutable Affine drawn_world_;
-    mutable std::uint64_t drawn_stamp_ = 0;
-    mutable std::uint64_t drawn_parent_stamp_ = ~std::uint64_t{0};
 };
 
 struct Texture;

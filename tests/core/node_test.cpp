@@ -226,3 +226,81 @@ TEST_F(CoreTest, RenderWalksTheRunningSceneInDrawingOrder) {
     ASSERT_EQ(out.commands.size(), 2u);
     EXPECT_EQ(out.commands[1].texture->name, "button.png");
 }
+
+namespace {
+// The world transform of the single sprite a render draws.
+Affine drawnWorld(Engine& e) {
+    DrawList out;
+    e.render(out);
+    EXPECT_EQ(out.commands.size(), 1u);
+    return out.commands.empty() ? Affine{} : out.commands[0].transform;
+}
+}  // namespace
+
+// Transforms are kept between frames; a change to the node, an ancestor, its
+// content size, or an ancestor hidden over the change is still seen.
+TEST_F(CoreTest, CachedTransformsFollowEveryChange) {
+    auto scene = Scene::create();
+    Node* group = scene->addChild(std::make_unique<Node>());
+    group->setAnchor({0, 0});
+    Node* inner = group->addChild(std::make_unique<Node>());
+    inner->setAnchor({0, 0});
+    Sprite* s = inner->addChild(Sprite::create("button.png"));  // 100 x 50
+    s->setAnchor({0, 0});
+    engine.director().runWithScene(std::move(scene));
+
+    EXPECT_FLOAT_EQ(drawnWorld(engine).tx, 0);
+    group->setPosition(10, 20);
+    Affine w = drawnWorld(engine);
+    EXPECT_FLOAT_EQ(w.tx, 10);
+    EXPECT_FLOAT_EQ(w.ty, 20);
+    EXPECT_FLOAT_EQ(s->nodeToWorld().tx, 10);
+
+    // A parent's move, seen though the sprite itself did not change.
+    inner->setPosition(5, 0);
+    EXPECT_FLOAT_EQ(drawnWorld(engine).tx, 15);
+    group->setScale(2);
+    w = drawnWorld(engine);
+    EXPECT_FLOAT_EQ(w.a, 2);
+    EXPECT_FLOAT_EQ(w.tx, 20);
+
+    // Changed while hidden: drawn where it is now once shown again.
+    group->setVisible(false);
+    DrawList out;
+    engine.render(out);
+    EXPECT_TRUE(out.commands.empty());
+    inner->setRotation(90);
+    group->setVisible(true);
+    w = drawnWorld(engine);
+    EXPECT_NEAR(w.b, -2, 1e-5f);
+    EXPECT_NEAR(w.c, 2, 1e-5f);
+
+    // The anchor point moves with the content size.
+    s->setRotation(0);
+    inner->setRotation(0);
+    s->setAnchor({0.5f, 0.5f});
+    EXPECT_FLOAT_EQ(drawnWorld(engine).tx, 20 - 100);
+    EXPECT_FLOAT_EQ(s->boundingBox().origin.x, -50);
+    s->setImage("bar.png");
+    const float half = s->contentSize().width / 2;
+    EXPECT_FLOAT_EQ(drawnWorld(engine).tx, 20 - 2 * half);
+    EXPECT_FLOAT_EQ(s->boundingBox().origin.x, -half);
+}
+
+// A node added under a parent drawn before is placed by that parent's world.
+TEST_F(CoreTest, NewChildIsDrawnUnderItsParentsCachedWorld) {
+    auto scene = Scene::create();
+    Node* group = scene->addChild(std::make_unique<Node>());
+    group->setAnchor({0, 0});
+    group->setPosition(30, 40);
+    engine.director().runWithScene(std::move(scene));
+    DrawList out;
+    engine.render(out);
+    EXPECT_TRUE(out.commands.empty());
+
+    Sprite* s = group->addChild(Sprite::create("button.png"));
+    s->setAnchor({0, 0});
+    Affine w = drawnWorld(engine);
+    EXPECT_FLOAT_EQ(w.tx, 30);
+    EXPECT_FLOAT_EQ(w.ty, 40);
+}

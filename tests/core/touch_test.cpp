@@ -213,3 +213,34 @@ TEST_F(CoreTest, ObserverHearsEachTouchAndWhetherItWasClaimed) {
     EXPECT_TRUE(next->events.empty());
     engine.setObserver(nullptr);
 }
+
+// The order of asking follows the tree as it grows: a button added later on
+// top, or inside a group drawn above, is asked first from the next touch on.
+TEST_F(CoreTest, ListenerOrderFollowsNewChildren) {
+    ProbeScreen* s = runProbe();
+    int first = 0, above = 0, nested = 0;
+    addButton(s, {500, 400}, &first, 1);
+    tap({500, 400});
+    EXPECT_EQ(first, 1);
+
+    addButton(s, {500, 400}, &above, 1);
+    tap({500, 400});
+    EXPECT_EQ(above, 1);
+    EXPECT_EQ(first, 1);
+
+    // A group at z 2 is drawn above both, whatever its child's own z.
+    Node* group = s->addChild(std::make_unique<Node>(), 2);
+    group->setAnchor({0, 0});
+    addButton(group, {500, 400}, &nested, -5);
+    tap({500, 400});
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(above, 1);
+
+    // Below 0 a child is drawn before its parent: the screen is asked first.
+    int below = 0;
+    addButton(s, {200, 200}, &below, -1);
+    s->events.clear();
+    tap({200, 200});
+    EXPECT_EQ(below, 0);
+    EXPECT_EQ(s->events, (Events{"began", "ended"}));
+}
