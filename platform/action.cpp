@@ -268,64 +268,91 @@ private:
     std::size_t index_ = 0;
 };
 
+// Plain steps by value, one after another: a flat sequence and a flat repeat
+// share them.
+struct Stages {
+    std::vector<Stage> stages;
+    std::size_t index = 0;
+
+    void restart(Node* target) {
+        index = 0;
+        if (!stages.empty()) stages[0].start(target);
+    }
+    bool done() const { return index >= stages.size(); }
+    // The same rules as Sequence::step.
+    Ticks step(Node* target, Ticks dt) {
+        const std::size_t n = stages.size();
+        while (index < n) {
+            Stage& s = stages[index];
+            dt = s.step(target, dt);
+            if (!s.done()) return 0;
+            if (++index < n) stages[index].start(target);
+        }
+        return dt;
+    }
+    const void* current() const { return stages.data() + std::min(index, stages.size()); }
+    Ticks duration() const {
+        Ticks total = 0;
+        for (const Stage& s : stages) total += s.duration;
+        return total;
+    }
+};
+
 // A sequence of plain steps held by value in one array: the same rules as
 // Sequence without a heap object and virtual calls per step.
 class FlatSequence final : public Action {
 public:
-    explicit FlatSequence(std::vector<Stage> stages) : stages_(std::move(stages)) {}
+    explicit FlatSequence(std::vector<Stage> stages) : s_{std::move(stages)} {}
     void start(Node* target) override {
         Action::start(target);
-        index_ = 0;
-        if (!stages_.empty()) stages_[0].start(target);
+        s_.restart(target);
+        hot_ = s_.current();
     }
-    Ticks step(Ticks dt) override { return stepFlat(dt); }
-    Ticks stepFlat(Ticks dt) {
-        const std::size_t n = stages_.size();
-        while (index_ < n) {
-            Stage& s = stages_[index_];
-            dt = s.step(target_, dt);
-            if (!s.done()) return 0;
-            if (++index_ < n) stages_[index_].start(target_);
-        }
-        return dt;
+    Ticks step(Ticks dt) override {
+        Ticks left = s_.step(target_, dt);
+        hot_ = s_.current();
+        return left;
     }
-    bool isDone() const override { return index_ >= stages_.size(); }
-    ActionPtr clone() const override { return std::make_unique<FlatSequence>(stages_); }
-    Ticks duration() const override {
-        Ticks total = 0;
-        for (const Stage& s : stages_) total += s.duration;
-        return total;
-    }
+    bool isDone() const override { return s_.done(); }
+    ActionPtr clone() const override { return std::make_unique<FlatSequence>(s_.stages); }
+    Ticks duration() const override { return s_.duration(); }
+    std::vector<Stage> release() { return std::move(s_.stages); }
 
 private:
-    std::vector<Stage> stages_;
-    std::size_t index_ = 0;
+    Stages s_;
 };
+
+// Each cycle starts with the ticks the last one left over, so the cycle never
+// drifts. A cycle that used no time runs once a frame, not forever. The inner
+// action restarts in place: start() resets all of its state and reads its
+// start values afresh, as a fresh copy's first start would.
+template <class Inner>
+Ticks repeatStep(Inner&& inner, Ticks dt) {
+    for (;;) {
+        Ticks left = inner.step(dt);
+        if (!inner.done()) return 0;
+        inner.restart();
+        if (left == dt && left > 0) return 0;
+        if (left == 0 && dt == 0) return 0;
+        dt = left;
+    }
+}
 
 class RepeatForever : public Action {
 public:
-    explicit RepeatForever(ActionPtr inner)
-        : current_(std::move(inner)), flat_(dynamic_cast<FlatSequence*>(current_.get())) {}
-    // Restarted in place each cycle: start() resets all of an action's state
-    // and reads its start values afresh, as a clone's first start would.
+    explicit RepeatForever(ActionPtr inner) : current_(std::move(inner)) {}
     void start(Node* target) override {
         Action::start(target);
         current_->start(target);
     }
-    // Each cycle starts with the ticks the last one left over, so the cycle
-    // never drifts. A cycle that used no time runs once a frame, not forever.
     Ticks step(Ticks dt) override {
-        for (;;) {
-            Ticks left = flat_ ? flat_->stepFlat(dt) : current_->step(dt);
-            if (!(flat_ ? flat_->FlatSequence::isDone() : current_->isDone())) return 0;
-            if (flat_)
-                flat_->FlatSequence::start(target_);
-            else
-                current_->start(target_);
-            if (left == dt && left > 0) return 0;
-            if (left == 0 && dt == 0) return 0;
-            dt = left;
-        }
+        struct Inner {
+            RepeatForever& r;
+            Ticks step(Ticks d) { return r.current_->step(d); }
+            bool done() const { return r.current_->isDone(); }
+            void restart() { r.current_->start(r.target_); }
+        };
+        return repeatStep(Inner{*this}, dt);
     }
     bool isDone() const override { return false; }
     ActionPtr clone() const override { return std::make_unique<RepeatForever>(current_->clone()); }
@@ -333,7 +360,34 @@ public:
 
 private:
     ActionPtr current_;
-    FlatSequence* flat_;  // current_ when it is flat: called directly
+};
+
+// A repeat of a flat sequence, its steps held in the repeat itself.
+class RepeatFlat final : public Action {
+public:
+    explicit RepeatFlat(std::vector<Stage> stages) : s_{std::move(stages)} {}
+    void start(Node* target) override {
+        Action::start(target);
+        s_.restart(target);
+        hot_ = s_.current();
+    }
+    Ticks step(Ticks dt) override {
+        struct Inner {
+            RepeatFlat& r;
+            Ticks step(Ticks d) { return r.s_.step(r.target_, d); }
+            bool done() const { return r.s_.done(); }
+            void restart() { r.s_.restart(r.target_); }
+        };
+        Ticks left = repeatStep(Inner{*this}, dt);
+        hot_ = s_.current();
+        return left;
+    }
+    bool isDone() const override { return false; }
+    ActionPtr clone() const override { return std::make_unique<RepeatFlat>(s_.stages); }
+    Ticks duration() const override { return -1; }
+
+private:
+    Stages s_;
 };
 
 class Ease : public IntervalAction {
@@ -434,6 +488,8 @@ ActionPtr sequence(std::vector<ActionPtr> steps) {
     return std::make_unique<FlatSequence>(std::move(stages));
 }
 ActionPtr repeatForever(ActionPtr inner) {
+    if (auto* flat = dynamic_cast<FlatSequence*>(inner.get()))
+        return std::make_unique<RepeatFlat>(flat->release());
     return std::make_unique<RepeatForever>(std::move(inner));
 }
 ActionPtr easeBackIn(ActionPtr inner) {
@@ -502,6 +558,23 @@ std::size_t ActionManager::size() const {
     return entries_.size() - dead_;
 }
 
+// Each entry's step chases the action, its current step and the node: with
+// many entries those are cache misses one after another. Fetching them some
+// entries ahead (the action first, then what it says it reads) overlaps them.
+void ActionManager::prefetchFor(std::size_t i, std::size_t n) const {
+    constexpr std::size_t kAhead = 8;
+    if (i + 2 * kAhead < n) {
+        const Entry& far = entries_[i + 2 * kAhead];
+        __builtin_prefetch(far.action.get());
+        const char* node = reinterpret_cast<const char*>(far.target);
+        for (int line = 0; line < 4; ++line) __builtin_prefetch(node + 64 * line);
+    }
+    if (i + kAhead < n) {
+        const Entry& near = entries_[i + kAhead];
+        if (near.action && near.action->hot()) __builtin_prefetch(near.action->hot());
+    }
+}
+
 void ActionManager::update(Ticks dt, const std::function<bool(const Node*)>& is_active) {
     updating_ = true;
     // Indices, not iterators: an entry may be added or killed while we walk.
@@ -510,6 +583,7 @@ void ActionManager::update(Ticks dt, const std::function<bool(const Node*)>& is_
     const Node* asked = nullptr;
     bool active = false;
     for (std::size_t i = 0; i < n; ++i) {
+        prefetchFor(i, n);
         Entry& e = entries_[i];
         if (e.dead) continue;
         if (e.target != asked) {

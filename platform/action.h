@@ -28,9 +28,12 @@ public:
     // 0 for instant actions, -1 for endless ones.
     virtual Ticks duration() const = 0;
     Node* target() const { return target_; }
+    // What the next step reads first, if known: fetched ahead by the manager.
+    const void* hot() const { return hot_; }
 
 protected:
     Node* target_ = nullptr;
+    const void* hot_ = nullptr;
 };
 
 using ActionPtr = std::unique_ptr<Action>;
@@ -121,6 +124,7 @@ private:
     std::size_t indexOf(std::uint64_t seq) const;
     void forget(const Node* target, std::uint64_t seq);
     void compactIfWorth();
+    void prefetchFor(std::size_t i, std::size_t n) const;
 };
 
 }  // namespace plat
