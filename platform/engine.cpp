@@ -14,6 +14,8 @@ App* g_app = nullptr;
 
 void updateTree(Node* node, Ticks dt) {
     node->update(dt);
+    // A snapshot: an update may add children. Leaves need none.
+    if (node->childCount() == 0) return;
     for (Node* child : node->children()) updateTree(child, dt);
 }
 
@@ -137,8 +139,15 @@ void Engine::render(DrawList& out) const {
 
 bool Engine::isActive(const Node* node) const {
     if (!node) return false;
-    const Scene* s = node->scene();
-    return s && s->isRunning() && (s == director_.runningScene() || s == director_.outgoingScene());
+    // Asked for every action and schedule each frame: the root is compared
+    // with the two scenes instead of asking its kind.
+    const Node* root = node;
+    while (root->parent()) root = root->parent();
+    const Scene* running = director_.runningScene();
+    const Scene* outgoing = director_.outgoingScene();
+    if (root == running) return running->isRunning();
+    if (root == outgoing) return outgoing->isRunning();
+    return false;
 }
 
 Engine& engine() {
