@@ -340,7 +340,7 @@ Ticks repeatStep(Inner&& inner, Ticks dt) {
 
 class RepeatForever : public Action {
 public:
-    explicit RepeatForever(ActionPtr inner) : current_(std::move(inner)) {}
+    explicit RepeatForever(ActionPtr inner) : current_(std::move(inner)) { endless_ = true; }
     void start(Node* target) override {
         Action::start(target);
         current_->start(target);
@@ -365,7 +365,7 @@ private:
 // A repeat of a flat sequence, its steps held in the repeat itself.
 class RepeatFlat final : public Action {
 public:
-    explicit RepeatFlat(std::vector<Stage> stages) : s_{std::move(stages)} {}
+    explicit RepeatFlat(std::vector<Stage> stages) : s_{std::move(stages)} { endless_ = true; }
     void start(Node* target) override {
         Action::start(target);
         s_.restart(target);
@@ -566,8 +566,12 @@ void ActionManager::prefetchFor(std::size_t i, std::size_t n) const {
     if (i + 2 * kAhead < n) {
         const Entry& far = entries_[i + 2 * kAhead];
         __builtin_prefetch(far.action.get());
+        // The node's head (its parent link) and, about halfway in, the
+        // fields the steps read and write.
         const char* node = reinterpret_cast<const char*>(far.target);
-        for (int line = 0; line < 4; ++line) __builtin_prefetch(node + 64 * line);
+        __builtin_prefetch(node);
+        __builtin_prefetch(node + sizeof(Node) / 2);
+        __builtin_prefetch(node + sizeof(Node) / 2 + 24);
     }
     if (i + kAhead < n) {
         const Entry& near = entries_[i + kAhead];
@@ -582,8 +586,10 @@ void ActionManager::update(Ticks dt, const std::function<bool(const Node*)>& is_
     // A node's actions usually sit side by side: ask once for the run of them.
     const Node* asked = nullptr;
     bool active = false;
+    // A few thousand entries and their nodes stay in cache: nothing to fetch.
+    const bool fetch = n > 2048;
     for (std::size_t i = 0; i < n; ++i) {
-        prefetchFor(i, n);
+        if (fetch) prefetchFor(i, n);
         Entry& e = entries_[i];
         if (e.dead) continue;
         if (e.target != asked) {
@@ -596,7 +602,7 @@ void ActionManager::update(Ticks dt, const std::function<bool(const Node*)>& is_
         if (!active) continue;
         Action* a = entries_[i].action.get();
         a->step(dt);
-        if (a->isDone()) {
+        if (!a->endless() && a->isDone()) {
             Entry& done = entries_[i];
             done.dead = true;
             ++dead_;

@@ -30,10 +30,13 @@ public:
     Node* target() const { return target_; }
     // What the next step reads first, if known: fetched ahead by the manager.
     const void* hot() const { return hot_; }
+    // Never done (repeats): the manager need not ask after each step.
+    bool endless() const { return endless_; }
 
 protected:
     Node* target_ = nullptr;
     const void* hot_ = nullptr;
+    bool endless_ = false;
 };
 
 using ActionPtr = std::unique_ptr<Action>;
