@@ -307,6 +307,37 @@ TEST(RepeatForever, EachCycleRestartsFromTheCurrentValues) {
 }
 
 // Actions run side by side in the order they were run: two moves on one
+// Plain steps in a sequence are held by value; a step of another kind (here
+// a nested sequence) keeps them as objects. Both roads must
+// give the same values on every frame, whatever the frame size.
+TEST(Sequence, PlainStepsByValueMatchStepsAsObjects) {
+    auto steps = [](bool nested) {
+        auto wrap = [&](plat::ActionPtr a) {
+            return nested ? plat::sequence(std::move(a)) : std::move(a);
+        };
+        return plat::repeatForever(plat::sequence(
+            wrap(plat::easeBackInOut(plat::moveBy(0.3, {40, 0}))), plat::hide(),
+            plat::scaleTo(0.2, 1.5f, 0.5f), plat::show(), plat::fadeOut(0.1), plat::delayTime(0),
+            plat::rotateTo(0.2, 45), plat::fadeIn(0.2),
+            plat::easeBounceOut(plat::jumpTo(0.3, {5, 5}, 20, 2)), plat::moveTo(0.1, {1, 2})));
+    };
+    ActionManager actions;
+    Node flat;
+    Node objects;
+    actions.add(&flat, steps(false));
+    actions.add(&objects, steps(true));
+    Ticks dts[] = {10, 7, 0, 33, 1, 10, 61};
+    for (int f = 0; f < 400; ++f) {
+        actions.update(dts[f % std::size(dts)], [](const Node*) { return true; });
+        ASSERT_EQ(flat.position(), objects.position()) << f;
+        ASSERT_EQ(flat.scaleX(), objects.scaleX()) << f;
+        ASSERT_EQ(flat.scaleY(), objects.scaleY()) << f;
+        ASSERT_EQ(flat.opacity(), objects.opacity()) << f;
+        ASSERT_EQ(flat.rotation(), objects.rotation()) << f;
+        ASSERT_EQ(flat.isVisible(), objects.isVisible()) << f;
+    }
+}
+
 // node both advance, and the later one's value is what the frame shows.
 TEST(ActionManager, ActionsOfOneNodeRunSideBySide) {
     Frames f;
