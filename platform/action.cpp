@@ -565,7 +565,9 @@ void ActionManager::prefetchFor(std::size_t i, std::size_t n) const {
     constexpr std::size_t kAhead = 8;
     if (i + 2 * kAhead < n) {
         const Entry& far = entries_[i + 2 * kAhead];
-        __builtin_prefetch(far.action.get());
+        const char* action = reinterpret_cast<const char*>(far.action.get());
+        __builtin_prefetch(action);
+        __builtin_prefetch(action + 56);
         // The node's head (its parent link) and, about halfway in, the
         // fields the steps read and write.
         const char* node = reinterpret_cast<const char*>(far.target);
@@ -575,7 +577,12 @@ void ActionManager::prefetchFor(std::size_t i, std::size_t n) const {
     }
     if (i + kAhead < n) {
         const Entry& near = entries_[i + kAhead];
-        if (near.action && near.action->hot()) __builtin_prefetch(near.action->hot());
+        if (near.action && near.action->hot()) {
+            // A step may straddle two lines.
+            const char* hot = static_cast<const char*>(near.action->hot());
+            __builtin_prefetch(hot);
+            __builtin_prefetch(hot + 48);
+        }
     }
 }
 
