@@ -1,5 +1,6 @@
 #include "platform/particle_config.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -242,6 +243,10 @@ std::optional<ParticleConfig> parseParticleConfig(std::string_view bytes, std::s
         Image image;
         if (!decodeEmbeddedImage(texture_data, image, error)) return std::nullopt;
         auto texture = std::make_shared<Texture>();
+        // Renderers cache by id; the texture cache counts up from 1, so these
+        // count down from the top and never meet them.
+        static std::atomic<std::uint32_t> next_embedded_id{0xFFFFFFFFu};
+        texture->id = next_embedded_id.fetch_sub(1);
         texture->width = image.width;
         texture->height = image.height;
         texture->ok = image.width > 0 && image.height > 0;

@@ -356,6 +356,15 @@ TEST(particles_effect, TexturesBesideTheFileOrEmbedded) {
     auto again = rig.effect("embedded.plist", embedded);
     run(*again, 0.1);
     EXPECT_EQ(drawn(*again).front().texture, t);
+    // Renderers cache by id: another embedded image, or a file's, gets its own.
+    auto other = rig.effect("other.plist", embedded);
+    run(*other, 0.1);
+    const plat::Texture* u = drawn(*other).front().texture;
+    EXPECT_NE(u->id, t->id);
+    run(*nested, 0.1);
+    const plat::Texture* named = drawn(*nested).front().texture;
+    EXPECT_NE(named->id, t->id);
+    EXPECT_NE(named->id, u->id);
 }
 
 // Whatever is wrong with a file: one line naming it and the fault, an effect
