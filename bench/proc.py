@@ -14,20 +14,41 @@ import os
 import shlex
 import subprocess
 import sys
+import tempfile
 import time
 
 
+# Linux carries a process's peak memory across exec, so a command forked
+# from this Python process would read at least Python's size. A small
+# launcher (HOG_BENCH_SPAWN) forks it instead and reports its peak.
+SPAWN = os.environ.get("HOG_BENCH_SPAWN")
+
+
 def run_once(cmd):
+    rss_file = None
+    if SPAWN:
+        fd, rss_file = tempfile.mkstemp(prefix="hog-rss-")
+        os.close(fd)
+        argv = [SPAWN, rss_file, cmd]
+    else:
+        argv = cmd
     t0 = time.perf_counter()
-    p = subprocess.Popen(cmd, shell=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    p = subprocess.Popen(argv, shell=not SPAWN, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     out = p.stdout.read()
     _, status, usage = os.wait4(p.pid, 0)
     wall = time.perf_counter() - t0
     p.returncode = os.waitstatus_to_exitcode(status)
+    maxrss = usage.ru_maxrss
+    if rss_file:
+        with open(rss_file) as f:
+            text = f.read().strip()
+        os.unlink(rss_file)
+        if text:
+            maxrss = int(text)
     line = out.decode(errors="replace").strip().splitlines()
     return {
         "wall": wall,
-        "maxrss_kb": usage.ru_maxrss,
+        "maxrss_kb": maxrss,
         "rc": p.returncode,
         "out": line[0] if line else "",
     }

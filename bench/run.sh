@@ -21,7 +21,7 @@ flags=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBI
 # The tests' folder wants GoogleTest whatever HOG_TESTS says; then configure with it.
 cmake -S "$root" -B "$build" "${flags[@]}" -DHOG_TESTS=OFF >/dev/null 2>&1 ||
   cmake -S "$root" -B "$build" "${flags[@]}" -DHOG_TESTS=ON >/dev/null
-targets=(hog hog_bench hog_bench_play hog_bench_mem)
+targets=(hog hog_bench hog_bench_play hog_bench_mem hog_bench_spawn)
 sdl_targets=(hog_bench_draw hog_bench_simdraw hog_bench_present_hook hog_bench_min_sdl)
 have_sdl=1
 if ninja -C "$build" -t targets all 2>/dev/null | grep -q '^hog_bench_draw:'; then
@@ -70,7 +70,7 @@ if [ $have_sdl = 1 ] && command -v Xvfb >/dev/null; then
           "start/base=$start_env $B/hog_bench_min_sdl")
 fi
 echo "== whole processes: play-through, memory, start-up"
-python3 "$root/bench/proc.py" "$res/proc.json" "${pairs[@]}" --samples $samples
+HOG_BENCH_SPAWN=$B/hog_bench_spawn python3 "$root/bench/proc.py" "$res/proc.json" "${pairs[@]}" --samples $samples
 
 if [ $have_sdl = 1 ]; then
   echo "== play-through drawn offscreen"
