@@ -2,7 +2,6 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/render.h"
 #include "platform/touch.h"
 
 namespace plat {
@@ -44,19 +43,7 @@ void ImageButton::activate() {
 }
 
 void ImageButton::draw(DrawList& out, const Affine& world, float alpha) const {
-    const Texture* tex = pressed_ ? pressed_tex_ : normal_;
-    if (!tex || !tex->ok) return;
-    DrawCommand c;
-    c.kind = DrawCommand::Kind::Image;
-    c.texture = tex;
-    c.src_w = static_cast<float>(tex->width);
-    c.src_h = static_cast<float>(tex->height);
-    c.transform = world;
-    c.width = contentSize().width;
-    c.height = contentSize().height;
-    c.color = color();
-    c.alpha = static_cast<float>(opacity()) / 255.0f * alpha;
-    out.commands.push_back(std::move(c));
+    drawImage(out, pressed_ ? pressed_tex_ : normal_, world, alpha);
 }
 
 std::unique_ptr<Menu> Menu::create(std::unique_ptr<ImageButton> item) {

@@ -237,19 +237,23 @@ void Sprite::setImage(const std::string& image_file) {
     setContentSize({static_cast<float>(texture_->width), static_cast<float>(texture_->height)});
 }
 
-void Sprite::draw(DrawList& out, const Affine& world, float alpha) const {
-    if (!texture_ || !texture_->ok) return;
+void Node::drawImage(DrawList& out, const Texture* tex, const Affine& world, float alpha) const {
+    if (!tex || !tex->ok) return;
     DrawCommand c;
     c.kind = DrawCommand::Kind::Image;
-    c.texture = texture_;
-    c.src_w = static_cast<float>(texture_->width);
-    c.src_h = static_cast<float>(texture_->height);
+    c.texture = tex;
+    c.src_w = static_cast<float>(tex->width);
+    c.src_h = static_cast<float>(tex->height);
     c.transform = world;
     c.width = contentSize().width;
     c.height = contentSize().height;
     c.color = color();
     c.alpha = alphaOf(opacity(), alpha);
     out.commands.push_back(std::move(c));
+}
+
+void Sprite::draw(DrawList& out, const Affine& world, float alpha) const {
+    drawImage(out, texture_, world, alpha);
 }
 
 // Label

@@ -16,6 +16,7 @@ class Action;
 class DrawList;
 class Scene;
 class Screen;
+struct Texture;
 
 enum class NodeKind { Node, Scene, Screen, Sprite, Label, Menu, MenuItem, ProgressBar, Particles };
 
@@ -126,6 +127,9 @@ protected:
         content_size_ = s;
         invalidateTransform();
     }
+    // Appends the whole of `tex` over this node's content rectangle, with its
+    // colour and opacity; nothing for a missing texture.
+    void drawImage(DrawList& out, const Texture* tex, const Affine& world, float alpha) const;
 
 private:
     void adopt(std::unique_ptr<Node> child, int z);
@@ -170,8 +174,6 @@ private:
     mutable Affine local_;
     mutable Affine drawn_world_;
 };
-
-struct Texture;
 
 // An image from the asset folder; its pixel size is its content size.
 class Sprite : public Node {
