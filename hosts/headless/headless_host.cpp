@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "app/entry.h"
+#include "hosts/headless/host_common.h"
 #include "hosts/headless/scene_registry.h"
 #include "platform/menu.h"
 #include "platform/particles.h"
@@ -273,12 +273,7 @@ const HeadlessHost::Options& HeadlessHost::options() const {
 }
 
 void HeadlessHost::launch() {
-    resetGlobals();
-    Java_com_studio_hiddenobjects_AppActivity_nativeInit(nullptr, nullptr);
-    if (auto* app = plat::App::instance()) {
-        app->setContextAttributes();
-        app->onLaunch();
-    }
+    startApp();
     impl_->flushLabels();
 }
 

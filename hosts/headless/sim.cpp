@@ -1,6 +1,5 @@
 #include "hosts/headless/sim.h"
 
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <sstream>
 
 #include "hosts/headless/headless_host.h"
+#include "hosts/headless/host_common.h"
 #include "hosts/headless/scene_registry.h"
 
 namespace hog {
@@ -21,30 +21,11 @@ ShotHook& shotHook() {
     return hook;
 }
 
-bool parseNumber(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    const char* begin = s.data();
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(begin, end, out);
-    return ec == std::errc() && p == end && std::isfinite(out);
-}
-
 std::vector<std::string> words(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> w;
     for (std::string s; in >> s;) w.push_back(s);
     return w;
-}
-
-bool parseSize(const std::string& s, plat::Size& out) {
-    auto x = s.find('x');
-    if (x == std::string::npos) return false;
-    double w = 0, h = 0;
-    if (!parseNumber(s.substr(0, x), w) || !parseNumber(s.substr(x + 1), h)) return false;
-    if (w < 1 || h < 1 || w > 16384 || h > 16384 || w != std::floor(w) || h != std::floor(h))
-        return false;
-    out = {static_cast<float>(w), static_cast<float>(h)};
-    return true;
 }
 
 }  // namespace

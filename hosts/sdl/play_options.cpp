@@ -1,30 +1,8 @@
 #include "hosts/sdl/play_options.h"
 
-#include <charconv>
-#include <cmath>
+#include "hosts/headless/host_common.h"
 
 namespace hog {
-
-namespace {
-
-bool parseNumber(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
-
-bool parseSize(const std::string& s, plat::Size& out) {
-    const auto x = s.find('x');
-    if (x == std::string::npos) return false;
-    double w = 0, h = 0;
-    if (!parseNumber(s.substr(0, x), w) || !parseNumber(s.substr(x + 1), h)) return false;
-    if (w < 1 || h < 1 || w > 16384 || h > 16384 || w != std::floor(w) || h != std::floor(h))
-        return false;
-    out = {static_cast<float>(w), static_cast<float>(h)};
-    return true;
-}
-
-}  // namespace
 
 const char* playUsage() {
     return "usage: hog play [--size WxH] [--store FILE] [--assets DIR] [--fullscreen]\n"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/entry.h"
+#include "hosts/headless/host_common.h"
 #include "platform/log.h"
 #include "platform/store_file.h"
 
@@ -50,12 +50,7 @@ SdlGame::~SdlGame() {
 }
 
 void SdlGame::launch() {
-    resetGlobals();
-    Java_com_studio_hiddenobjects_AppActivity_nativeInit(nullptr, nullptr);
-    if (auto* app = plat::App::instance()) {
-        app->setContextAttributes();
-        app->onLaunch();
-    }
+    startApp();
 }
 
 plat::Ticks SdlGame::advance(double seconds) {
