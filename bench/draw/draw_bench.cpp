@@ -23,6 +23,7 @@
 #include "hosts/sdl/sdl_renderer.h"
 #include "hosts/sdl/ttf_fonts.h"
 #include "levels/level_description.h"
+#include "micro/noting_images.h"
 #include "micro/quiet_log.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -41,15 +42,6 @@ std::uint64_t pixelHash(SDL_Surface* s) {
         for (int x = 0; x < s->w * 4; ++x) h = (h ^ p[y * s->pitch + x]) * 1099511628211ull;
     return h;
 }
-
-struct NotingImages : plat::PngFolderImageSource {
-    using PngFolderImageSource::PngFolderImageSource;
-    std::vector<std::string> names;
-    bool load(const std::string& name, plat::Image& out) override {
-        names.push_back(name);
-        return PngFolderImageSource::load(name, out);
-    }
-};
 
 struct World {
     std::string assets = hog::defaultAssetDir();

@@ -12,6 +12,7 @@
 
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/scene_registry.h"
+#include "micro/noting_images.h"
 #include "micro/quiet_log.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -19,16 +20,6 @@
 #include "platform/screen.h"
 
 namespace {
-
-// The asset folder's decoder, noting each file the level asks for.
-struct NotingImages : plat::PngFolderImageSource {
-    using PngFolderImageSource::PngFolderImageSource;
-    std::vector<std::string> names;
-    bool load(const std::string& name, plat::Image& out) override {
-        names.push_back(name);
-        return PngFolderImageSource::load(name, out);
-    }
-};
 
 struct Level {
     NotingImages images{hog::defaultAssetDir()};

@@ -19,6 +19,7 @@
 
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/scene_registry.h"
+#include "micro/noting_images.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/render.h"
@@ -26,15 +27,6 @@
 namespace {
 
 constexpr int kFrames = 600;
-
-struct NotingImages : plat::PngFolderImageSource {
-    using PngFolderImageSource::PngFolderImageSource;
-    std::vector<std::string> names;
-    bool load(const std::string& name, plat::Image& out) override {
-        names.push_back(name);
-        return PngFolderImageSource::load(name, out);
-    }
-};
 
 // Level_1 alone on a bare engine; prints the files it loaded when asked.
 int alone(bool print) {

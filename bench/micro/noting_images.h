@@ -1,0 +1,17 @@
+// The asset folder's decoder, noting each file it is asked for, so a baseline
+// can load exactly the pictures a screen loads.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+
+struct NotingImages : plat::PngFolderImageSource {
+    using PngFolderImageSource::PngFolderImageSource;
+    std::vector<std::string> names;
+    bool load(const std::string& name, plat::Image& out) override {
+        names.push_back(name);
+        return PngFolderImageSource::load(name, out);
+    }
+};
