@@ -1,13 +1,13 @@
 #include "platform/assets.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "core_fixture.h"
+#include "tests/support/png_bytes.h"
 
 using namespace plat;
 
@@ -24,16 +24,8 @@ std::vector<std::uint8_t> makePng(int w, int h) {
             p[2] = 7;
             p[3] = 255;
         }
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    img.width = static_cast<png_uint_32>(w);
-    img.height = static_cast<png_uint_32>(h);
-    img.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    EXPECT_TRUE(png_image_write_to_memory(&img, nullptr, &size, 0, pixels.data(), 0, nullptr));
-    std::vector<std::uint8_t> out(size);
-    EXPECT_TRUE(png_image_write_to_memory(&img, out.data(), &size, 0, pixels.data(), 0, nullptr));
-    out.resize(size);
+    auto out = testsupport::encodePng(w, h, pixels);
+    EXPECT_FALSE(out.empty());
     return out;
 }
 

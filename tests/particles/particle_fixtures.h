@@ -3,7 +3,6 @@
 // a log recorder.
 #pragma once
 
-#include <png.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -17,6 +16,7 @@
 
 #include "platform/assets.h"
 #include "platform/log.h"
+#include "tests/support/png_bytes.h"
 
 namespace particles_test {
 
@@ -142,17 +142,7 @@ inline Bytes pngOf(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < 4; ++c) rgba.push_back(patternAt(x, y, c));
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    img.width = static_cast<png_uint_32>(w);
-    img.height = static_cast<png_uint_32>(h);
-    img.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    png_image_write_to_memory(&img, nullptr, &size, 0, rgba.data(), 0, nullptr);
-    Bytes out(size);
-    png_image_write_to_memory(&img, out.data(), &size, 0, rgba.data(), 0, nullptr);
-    out.resize(size);
-    return out;
+    return testsupport::encodePng(w, h, rgba);
 }
 
 // An uncompressed TIFF of `spp` 8-bit samples per pixel (3 RGB, 4 RGBA), one
