@@ -104,6 +104,14 @@ plat::ImageButton* LevelScene::addButton(const char* image,
     return raw;
 }
 
+plat::Sprite* LevelScene::addBackdrop(const char* image, const char* field) {
+    auto backdrop = plat::Sprite::create(image);
+    backdrop->setScale(scale_x, scale_y);
+    backdrop->setPosition(centre());
+    backdrop->setName(field);
+    return addChild(std::move(backdrop));
+}
+
 bool LevelScene::init() {
     if (!plat::Screen::init()) return false;
 
@@ -374,11 +382,7 @@ void LevelScene::gameovermethod() {
     stopTicking();
     playIfSoundOn("Level fail.mp3");
 
-    auto backdrop = plat::Sprite::create("game_over_screen.png");
-    backdrop->setScale(scale_x, scale_y);
-    backdrop->setPosition(centre());
-    backdrop->setName("gameover_screen");
-    gameover_screen = addChild(std::move(backdrop));
+    gameover_screen = addBackdrop("game_over_screen.png", "gameover_screen");
     gameover_restart_item = addButton("Gameover_restart_btn.png", &LevelScene::resetmethod,
                                       {520, 470}, 2, "gameover_restart_item");
     gameover_home_item = addButton("Gameover_home_btn.png", &LevelScene::homethod, {520, 370}, 2,
@@ -390,11 +394,7 @@ void LevelScene::pause_method(plat::Touch* /*touch*/) {
     removeAllListeners();
     playIfSoundOn("Butoon_press.mp3");
 
-    auto backdrop = plat::Sprite::create("pause_screen_.png");
-    backdrop->setPosition(centre());
-    backdrop->setScale(scale_x, scale_y);
-    backdrop->setName("pause_screen");
-    pause_screen = addChild(std::move(backdrop));
+    pause_screen = addBackdrop("pause_screen_.png", "pause_screen");
     pause_home_item =
         addButton("Gameover_home_btn.png", &LevelScene::homethod, {525, 530}, 0, "pause_home_item");
     pause_resume_item =
@@ -455,11 +455,7 @@ void LevelScene::user_hint(float /*dt*/) {
     }
 
     removeAllListeners();
-    auto backdrop = plat::Sprite::create("out_of_hint.png");
-    backdrop->setScale(scale_x, scale_y);
-    backdrop->setPosition(centre());
-    backdrop->setName("outofhint_screen");
-    outofhint_screen = addChild(std::move(backdrop));
+    outofhint_screen = addBackdrop("out_of_hint.png", "outofhint_screen");
     // Both fade in from transparent but take presses from the start.
     shop_item = addButton("shope.png", &LevelScene::shop, {540, 530}, 3, "shop_item");
     shop_item->runAction(plat::sequence(plat::delayTime(0.5), plat::fadeIn(0.8)));
@@ -514,11 +510,7 @@ void LevelScene::level_complit(float /*dt*/) {
     // The clock is stopped for good now, so is its ticking.
     stopTicking();
 
-    auto backdrop = plat::Sprite::create("lavel_complat_screen.png");
-    backdrop->setScale(scale_x, scale_y);
-    backdrop->setPosition(centre());
-    backdrop->setName("complete_screen");
-    complete_screen = addChild(std::move(backdrop));
+    complete_screen = addBackdrop("lavel_complat_screen.png", "complete_screen");
 
     struct CompleteButton {
         const char* image;

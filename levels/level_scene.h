@@ -56,6 +56,8 @@ private:
     plat::Vec2 centre() const { return {visible_size.width / 2, visible_size.height / 2}; }
     plat::ImageButton* addButton(const char* image, void (LevelScene::*callback)(plat::Node*),
                                  plat::Vec2 design_point, int z, const char* field);
+    // An overlay screen's full-screen backdrop, added without a drawing order.
+    plat::Sprite* addBackdrop(const char* image, const char* field);
 
     const LevelDescription& description;
 
