@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "levels/level_scene.h"
+#include "levels/level_gameplay.h"
 
 #define HOG_DECLARE_LEVEL(N)                                                                  \
     class Level_##N : public LevelScene {                                                     \

@@ -7,7 +7,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/touch.h"
-#include "screens/hello_world.h"
+#include "screens/main_menu.h"
 
 namespace {
 

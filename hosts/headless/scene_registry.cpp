@@ -1,8 +1,8 @@
 #include "hosts/headless/scene_registry.h"
 
-#include "screens/hello_world.h"
-#include "screens/level_screen.h"
+#include "screens/level_selection.h"
 #include "screens/loading_screen.h"
+#include "screens/main_menu.h"
 #if __has_include("levels/levels.h")
 #include "levels/levels.h"
 #define HOG_HAVE_LEVELS 1

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "hosts/headless/headless_host.h"
-#include "levels/level_scene.h"
+#include "levels/level_gameplay.h"
 #include "reliability_helpers.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/scene_registry.h"
-#include "levels/level_scene.h"
+#include "levels/level_gameplay.h"
 #include "platform/screen.h"
 #include "reliability_helpers.h"
 

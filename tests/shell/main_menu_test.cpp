@@ -1,3 +1,5 @@
+#include "screens/main_menu.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,7 +9,6 @@
 
 #include "app/globals.h"
 #include "platform/director.h"
-#include "screens/hello_world.h"
 #include "shell_helpers.h"
 
 namespace {

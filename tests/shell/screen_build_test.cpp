@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/screen.h"
-#include "screens/hello_world.h"
-#include "screens/level_screen.h"
+#include "screens/level_selection.h"
 #include "screens/loading_screen.h"
+#include "screens/main_menu.h"
 #include "shell_helpers.h"
 
 namespace {

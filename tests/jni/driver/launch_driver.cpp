@@ -12,7 +12,7 @@
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/screen.h"
-#include "screens/level_screen.h"
+#include "screens/level_selection.h"
 
 namespace {
 

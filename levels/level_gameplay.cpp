@@ -1,4 +1,4 @@
-#include "levels/level_scene.h"
+#include "levels/level_gameplay.h"
 
 #include <string>
 #include <utility>
@@ -8,8 +8,8 @@
 #include "platform/action.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "screens/hello_world.h"
-#include "screens/level_screen.h"
+#include "screens/level_selection.h"
+#include "screens/main_menu.h"
 #include "screens/wobble.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/level_screen.h"
+#include "screens/level_selection.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +10,7 @@
 #include "platform/director.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "screens/hello_world.h"
+#include "screens/main_menu.h"
 #include "screens/wobble.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/hello_world.h"
+#include "screens/main_menu.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "platform/director.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "screens/level_screen.h"
+#include "screens/level_selection.h"
 #include "screens/wobble.h"
 
 namespace {
