@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_classes.h"
 #include "draw/sdl_capture.h"
 #include "hosts/headless/headless_host.h"
-#include "hosts/headless/scene_registry.h"
 #include "hosts/sdl/sdl_renderer.h"
 #include "hosts/sdl/ttf_fonts.h"
 #include "levels/level_description.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_classes.h"
 #include "hosts/headless/headless_host.h"
-#include "hosts/headless/scene_registry.h"
 #include "micro/noting_images.h"
 #include "platform/assets.h"
 #include "platform/engine.h"

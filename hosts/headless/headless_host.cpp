@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "hosts/headless/host_common.h"
-#include "hosts/headless/scene_registry.h"
+#include "app/screen_classes.h"
+#include "hosts/common/host_common.h"
 #include "platform/menu.h"
 #include "platform/particles.h"
 

@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/screen_classes.h"
+#include "hosts/common/host_common.h"
 #include "hosts/headless/headless_host.h"
-#include "hosts/headless/host_common.h"
-#include "hosts/headless/scene_registry.h"
 
 namespace hog {
 

@@ -1,6 +1,6 @@
 #include "hosts/sdl/play_options.h"
 
-#include "hosts/headless/host_common.h"
+#include "hosts/common/host_common.h"
 
 namespace hog {
 

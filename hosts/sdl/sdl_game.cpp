@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hosts/headless/host_common.h"
+#include "hosts/common/host_common.h"
 #include "platform/log.h"
 #include "platform/store_file.h"
 

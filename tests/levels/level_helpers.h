@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_classes.h"
 #include "hosts/headless/headless_host.h"
-#include "hosts/headless/scene_registry.h"
 #include "platform/menu.h"
 #include "platform/node.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_classes.h"
 #include "hosts/headless/headless_host.h"
-#include "hosts/headless/scene_registry.h"
 #include "reliability_helpers.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_classes.h"
 #include "hosts/headless/headless_host.h"
-#include "hosts/headless/scene_registry.h"
 #include "levels/level_gameplay.h"
 #include "platform/screen.h"
 #include "reliability_helpers.h"

@@ -1,4 +1,4 @@
-#include "hosts/headless/host_common.h"
+#include "hosts/common/host_common.h"
 
 #include <charconv>
 #include <cmath>

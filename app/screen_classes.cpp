@@ -1,4 +1,4 @@
-#include "hosts/headless/scene_registry.h"
+#include "app/screen_classes.h"
 
 #include "screens/level_selection.h"
 #include "screens/loading_screen.h"
