@@ -441,6 +441,9 @@ json dumpNode(plat::Node* node) {
     }
     j["x"] = tidy(node->position().x);
     j["y"] = tidy(node->position().y);
+    // Unscaled; with the scale it gives the box a touch is tested against.
+    j["width"] = tidy(node->contentSize().width);
+    j["height"] = tidy(node->contentSize().height);
     j["scale_x"] = tidy(node->scaleX());
     j["scale_y"] = tidy(node->scaleY());
     j["rotation"] = tidy(node->rotation());

@@ -127,9 +127,11 @@ TEST(SimRun, ScriptedTapIsDownThenUpAtTheNextFrameAndDumpShowsTheTree) {
         if (n["field"] == "play_btn") {
             found_play = true;
             EXPECT_EQ(n["image"], "Mainscreen_play.png");
-            for (const char* key :
-                 {"x", "y", "scale_x", "scale_y", "rotation", "opacity", "visible", "z"})
+            for (const char* key : {"x", "y", "width", "height", "scale_x", "scale_y", "rotation",
+                                    "opacity", "visible", "z"})
                 EXPECT_TRUE(n.contains(key)) << key;
+            EXPECT_GT(n["width"].get<double>(), 0);
+            EXPECT_GT(n["height"].get<double>(), 0);
         }
     }
     EXPECT_TRUE(found_play);
