@@ -1,12 +1,15 @@
 #include "platform/assets.h"
 
 #include <png.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <new>
 
 #include "platform/log.h"
+#include "platform/read_file.h"
 
 namespace plat {
 
@@ -14,81 +17,112 @@ namespace {
 constexpr const char* kTag = "assets";
 }
 
+namespace {
+
+// The size check shared by the whole decode and the header read.
+bool sizeWithinLimits(const png_image& img, Image& out) {
+    if (img.width == 0 || img.height == 0) {
+        out.error = "is not a PNG";
+        return false;
+    }
+    if (img.width > static_cast<png_uint_32>(kMaxImageSide) ||
+        img.height > static_cast<png_uint_32>(kMaxImageSide)) {
+        out.error = format("declares %u x %u pixels, more than the %d x %d allowed",
+                           static_cast<unsigned>(img.width), static_cast<unsigned>(img.height),
+                           kMaxImageSide, kMaxImageSide);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool decodePng(const std::uint8_t* data, std::size_t size, Image& out) {
-    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        out.error = "is not a PNG";
+        return false;
+    }
     png_image img;
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&img, data, size)) {
+        out.error = "is not a PNG";
         png_image_free(&img);
         return false;
     }
-    if (img.width == 0 || img.height == 0 || img.width > kMaxImageSide ||
-        img.height > kMaxImageSide) {
+    if (!sizeWithinLimits(img, out)) {
         png_image_free(&img);
         return false;
     }
     img.format = PNG_FORMAT_RGBA;
-    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr)) {
+    std::vector<std::uint8_t> pixels;
+    try {
+        pixels.resize(PNG_IMAGE_SIZE(img));
+    } catch (const std::bad_alloc&) {
+        // Drawn as missing rather than ending the game.
+        out.error = "does not fit in memory";
         png_image_free(&img);
         return false;
     }
-    // libpng reports a short or damaged stream as a warning in some versions.
-    if (PNG_IMAGE_FAILED(img)) {
+    if (!png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr) ||
+        // libpng reports a short or damaged stream as a warning in some versions.
+        PNG_IMAGE_FAILED(img)) {
+        out.error = "has damaged pixel data";
         png_image_free(&img);
         return false;
     }
     out.width = static_cast<int>(img.width);
     out.height = static_cast<int>(img.height);
     out.rgba = std::move(pixels);
+    out.error.clear();
     png_image_free(&img);
     return true;
 }
 
 bool readPngSize(const std::string& path, Image& out) {
+    const int fd = openRegularFile(path, out.error);
+    if (fd < 0) return false;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        out.error = "cannot be read";
+        return false;
+    }
     png_image img;
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
     // Reads the chunks up to the first image data, checking their CRCs.
-    const bool read = png_image_begin_read_from_file(&img, path.c_str()) != 0;
+    const bool read = png_image_begin_read_from_stdio(&img, file) != 0;
     png_image_free(&img);
-    if (!read || img.width == 0 || img.height == 0 || img.width > kMaxImageSide ||
-        img.height > kMaxImageSide)
+    std::fclose(file);
+    if (!read) {
+        out.error = "is not a PNG";
         return false;
+    }
+    if (!sizeWithinLimits(img, out)) return false;
     out.width = static_cast<int>(img.width);
     out.height = static_cast<int>(img.height);
     out.rgba.clear();
+    out.error.clear();
     return true;
 }
 
 std::string PngFolderImageSource::path(const std::string& name) const {
     if (name.empty()) return {};
-    std::filesystem::path p =
-        folder_.empty() ? std::filesystem::path(name) : std::filesystem::path(folder_) / name;
-    // A folder of that name would make the stream throw rather than fail.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(p, ec)) return {};
-    return p.string();
+    if (folder_.empty()) return name;
+    return (std::filesystem::path(folder_) / name).string();
 }
 
 bool PngFolderImageSource::load(const std::string& name, Image& out) {
     const std::string file = path(name);
-    if (file.empty()) return false;
-    std::error_code ec;
-    auto size = std::filesystem::file_size(file, ec);
-    if (ec || size == 0) return false;
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-        return false;
+    std::vector<std::uint8_t> bytes;
+    if (!readRegularFile(file, kMaxImageFileSize, bytes, out.error)) return false;
     return decodePng(bytes.data(), bytes.size(), out);
 }
 
 bool PngFolderImageSource::loadSize(const std::string& name, Image& out) {
     if (decode_ == Decode::AtOnce) return load(name, out);
-    const std::string file = path(name);
-    return !file.empty() && readPngSize(file, out);
+    return readPngSize(path(name), out);
 }
 
 const Image* Texture::pixels() const {
@@ -104,7 +138,10 @@ const Image* Texture::pixels() const {
     }
     // Remembered, so the line is written once per name.
     broken_ = true;
-    platformLog(LogPriority::Warn, kTag, "cannot decode image \"%s\"", name.c_str());
+    if (img->error.empty() && img->rgba.empty()) img->error = "has damaged pixel data";
+    if (img->error.empty()) img->error = "has changed size since it was first read";
+    platformLog(LogPriority::Warn, kTag, "cannot decode image \"%s\": %s", name.c_str(),
+                img->error.c_str());
     return nullptr;
 }
 
@@ -130,7 +167,9 @@ const Texture* TextureCache::get(const std::string& name) {
         if (!image.rgba.empty()) tex->image = std::make_shared<const Image>(std::move(image));
     } else {
         // Remembered as empty, so the line is written once per name.
-        platformLog(LogPriority::Warn, kTag, "cannot load image \"%s\"", name.c_str());
+        if (image.error.empty()) image.error = "cannot be read";
+        platformLog(LogPriority::Warn, kTag, "cannot load image \"%s\": %s", name.c_str(),
+                    image.error.c_str());
     }
     const Texture* raw = tex.get();
     textures_.emplace(name, std::move(tex));

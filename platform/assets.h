@@ -18,6 +18,7 @@ struct Image {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;  // width * height * 4, top row first
+    std::string error;               // why a load failed, for the log line
 };
 
 class ImageSource {
@@ -54,13 +55,19 @@ private:
     Decode decode_;
 };
 
-// Larger sides are refused as damage rather than allocated.
-inline constexpr int kMaxImageSide = 8192;
+// A picture that declares a larger side is refused before anything is
+// allocated for it (drawn as missing): the pack's largest is 1024 x 768, and
+// 4096 is as large a texture as many phones can hold. At most 64 MiB each.
+inline constexpr int kMaxImageSide = 4096;
+// Far above any picture within the side limit, compressed or not.
+inline constexpr std::size_t kMaxImageFileSize = 128u << 20;
 
-// Decodes PNG bytes; false on anything that is not a whole PNG.
+// Decodes PNG bytes; false on anything that is not a whole PNG within the
+// limits, with `out.error` saying why.
 bool decodePng(const std::uint8_t* data, std::size_t size, Image& out);
 // The size from a PNG file's header (IHDR and the chunks before the data),
-// without decoding; false when that much is not a PNG within the limits.
+// without decoding; false when that much is not a PNG within the limits, or
+// the path is not a regular file (`out.error` says which).
 bool readPngSize(const std::string& path, Image& out);
 
 struct Texture {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <numbers>
 #include <random>
@@ -10,6 +9,7 @@
 
 #include "platform/engine.h"
 #include "platform/particle_config.h"
+#include "platform/read_file.h"
 #include "platform/render.h"
 #include "platform/time.h"
 
@@ -73,26 +73,12 @@ std::string assetPath(const std::string& folder, const std::string& file) {
 }
 
 // Far above any effect with an embedded image; a bigger file is no effect.
-constexpr std::streamoff kMaxFileSize = 32 << 20;
+constexpr std::size_t kMaxFileSize = 32u << 20;
 
 bool readFile(const std::string& path, std::string& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size < 0) {
-        error = "cannot read the file";
-        return false;
-    }
-    if (size > kMaxFileSize) {
-        error = "the file is larger than " + std::to_string(kMaxFileSize) + " bytes";
-        return false;
-    }
-    in.seekg(0);
-    out.resize(static_cast<std::size_t>(size));
-    if (!in.read(out.data(), size)) {
-        error = "cannot read the file";
-        return false;
-    }
-    return true;
+    if (readRegularFile(path, kMaxFileSize, out, error)) return true;
+    error = "the file " + error;
+    return false;
 }
 
 // Loaded configurations, shared while an effect uses them: every find creates

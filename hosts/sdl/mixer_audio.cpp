@@ -7,11 +7,14 @@
 #include <cmath>
 
 #include "platform/log.h"
+#include "platform/read_file.h"
 
 namespace hog {
 
 namespace {
 constexpr const char* kTag = "audio";
+// Far above the pack's longest music; a larger file is not played.
+constexpr std::size_t kMaxSoundFileSize = 64u << 20;
 
 float clamp01(float v) {
     if (!(v > 0)) return 0;  // NaN too
@@ -74,11 +77,17 @@ void MixerAudio::logOnce(const std::string& what, const std::string& line) {
 Mix_Chunk* MixerAudio::chunk(const std::string& file) {
     if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
     const std::string path = folder_.empty() ? file : folder_ + "/" + file;
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-    if (c) {
-        Mix_VolumeChunk(c, mixerVolume(effects_volume_));
-    } else {
+    // Read here, so that only a regular file reaches the decoder.
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    Mix_Chunk* c = nullptr;
+    if (!plat::readRegularFile(path, kMaxSoundFileSize, bytes, error)) {
+        logOnce("file:" + file, "sound \"" + path + "\" cannot be played: it " + error);
+    } else if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+               !rw || !(c = Mix_LoadWAV_RW(rw, 1))) {
         logOnce("file:" + file, "sound \"" + path + "\" cannot be played: " + Mix_GetError());
+    } else {
+        Mix_VolumeChunk(c, mixerVolume(effects_volume_));
     }
     chunks_.emplace(file, c);
     return c;
@@ -87,8 +96,18 @@ Mix_Chunk* MixerAudio::chunk(const std::string& file) {
 Mix_Music* MixerAudio::musicFile(const std::string& file) {
     if (auto it = music_.find(file); it != music_.end()) return it->second;
     const std::string path = folder_.empty() ? file : folder_ + "/" + file;
-    Mix_Music* m = Mix_LoadMUS(path.c_str());
-    if (!m) logOnce("file:" + file, "music \"" + path + "\" cannot be played: " + Mix_GetError());
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    Mix_Music* m = nullptr;
+    if (!plat::readRegularFile(path, kMaxSoundFileSize, bytes, error)) {
+        logOnce("file:" + file, "music \"" + path + "\" cannot be played: it " + error);
+    } else if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+               !rw || !(m = Mix_LoadMUS_RW(rw, 1))) {
+        logOnce("file:" + file, "music \"" + path + "\" cannot be played: " + Mix_GetError());
+    } else {
+        // The vector's buffer stays where it is when the vector is moved.
+        music_bytes_.emplace(file, std::move(bytes));
+    }
     music_.emplace(file, m);
     return m;
 }

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/audio.h"
 
@@ -54,6 +56,8 @@ private:
     float effects_volume_ = 1;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<std::string, Mix_Music*> music_;
+    // The mixer streams music from these bytes while it plays.
+    std::map<std::string, std::vector<std::uint8_t>> music_bytes_;
     // Which effect id each channel was last given; checked with the chunk
     // so that a channel reused by another play is not stopped.
     std::array<int, kChannels> channel_ids_{};

@@ -1,17 +1,21 @@
 #include "hosts/sdl/ttf_fonts.h"
 
+#include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/log.h"
+#include "platform/read_file.h"
 
 namespace hog {
 
 namespace {
 constexpr const char* kTag = "sdl";
-}
+// Far above any font with the game's few scripts.
+constexpr std::size_t kMaxFontFileSize = 32u << 20;
+}  // namespace
 
 int pixelSize(float point_size) {
     if (!(point_size >= 1)) return 1;  // NaN too
@@ -35,7 +39,21 @@ TTF_Font* TtfFonts::font(const std::string& file, float point_size) {
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     if (missing_.count(file)) return nullptr;
     const std::string path = folder_.empty() ? file : folder_ + "/" + file;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), key.second);
+    auto bytes = font_bytes_.find(file);
+    if (bytes == font_bytes_.end()) {
+        std::vector<std::uint8_t> read;
+        std::string error;
+        if (!plat::readRegularFile(path, kMaxFontFileSize, read, error)) {
+            missing_.insert(file);
+            plat::platformLog(plat::LogPriority::Warn, kTag, "font \"%s\" cannot be opened: it %s",
+                              path.c_str(), error.c_str());
+            return nullptr;
+        }
+        bytes = font_bytes_.emplace(file, std::move(read)).first;
+    }
+    SDL_RWops* rw =
+        SDL_RWFromConstMem(bytes->second.data(), static_cast<int>(bytes->second.size()));
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, key.second) : nullptr;
     if (!f) {
         missing_.insert(file);
         plat::platformLog(plat::LogPriority::Warn, kTag, "font \"%s\" cannot be opened: %s",

@@ -3,10 +3,12 @@
 // is drawn) and hand the renderer its fonts.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/assets.h"
 
@@ -32,6 +34,9 @@ private:
     std::string folder_;
     bool ready_ = false;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    // Each file read once; every size of it opens over these bytes, which
+    // SDL2_ttf reads from for as long as the font is open.
+    std::map<std::string, std::vector<std::uint8_t>> font_bytes_;
     std::set<std::string> missing_;
     plat::ApproxFontMetrics approx_;
 };

@@ -382,7 +382,7 @@ TEST(particles_effect, BrokenFilesLogOneLineAndDrawNothing) {
         std::string fault;
     };
     const Case cases[] = {
-        {"no file", std::nullopt, "cannot read"},
+        {"no file", std::nullopt, "does not exist"},
         {"truncated", good.substr(0, good.size() * 2 / 3), "malformed XML"},
         {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0garbage", 18), "malformed XML"},
         {"array root", "<plist version=\"1.0\"><array/></plist>", "root is not a dict"},

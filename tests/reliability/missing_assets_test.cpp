@@ -1,8 +1,13 @@
-// The game started with an empty asset folder: nothing to show or load, yet
-// it runs from the launch to the level selection without a crash, and names
-// each missing file once rather than at every frame or every use.
+// The game started with an empty asset folder, or a pack whose files cannot
+// be used: nothing to show or load, yet it runs from the launch to the level
+// selection without a crash or a hang, and names each file it cannot use
+// once rather than at every frame or every use.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
 
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
@@ -10,6 +15,7 @@
 #include "hosts/headless/headless_host.h"
 #include "levels/level_gameplay.h"
 #include "reliability_helpers.h"
+#include "tests/support/png_bytes.h"
 
 namespace {
 
@@ -22,10 +28,75 @@ std::string fileNamed(const std::string& text) {
     return text.substr(0, text.find(": "));
 }
 
-TEST(MissingAssets, EmptyAssetFolderPlaysThroughTheLevelSelection) {
-    reliability::TempDir empty;
+// A one-pixel PNG whose header declares w x h: tiny on disk, huge if believed.
+std::string pngDeclaring(std::uint32_t w, std::uint32_t h) {
+    auto bytes = testsupport::encodePng(1, 1, {1, 2, 3, 255});
+    // IHDR's width and height follow the signature, the chunk's length and
+    // type; its CRC covers the type and the data.
+    for (int i = 0; i < 4; ++i) {
+        bytes[16 + i] = static_cast<std::uint8_t>(w >> (24 - 8 * i));
+        bytes[20 + i] = static_cast<std::uint8_t>(h >> (24 - 8 * i));
+    }
+    const auto crc = static_cast<std::uint32_t>(crc32(0, bytes.data() + 12, 17));
+    for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The built pack with each file replaced as `make` says: it writes the file
+// at the path it is given and returns true, or returns false to link the
+// pack's own file there.
+void packWith(const std::string& folder,
+              const std::function<bool(const std::filesystem::path&)>& make) {
+    namespace fs = std::filesystem;
+    const fs::path pack = HOG_BINARY_DIR "/assets";
+    for (const auto& entry : fs::directory_iterator(pack)) {
+        const fs::path to = fs::path(folder) / entry.path().filename();
+        if (!make(to)) fs::create_symlink(entry.path(), to);
+    }
+}
+
+struct Pack {
+    const char* name;
+    // Empty: no file at all.
+    std::function<void(const std::string& folder)> build;
+    // What a warning about a file of this extension says besides its name.
+    std::function<std::string(const std::string& extension)> says;
+};
+
+const Pack kPacks[] = {
+    {"an empty folder", nullptr, nullptr},
+    // Believed, each would take 256 MiB once drawn.
+    {"every picture declares 8192 x 8192",
+     [](const std::string& folder) {
+         packWith(folder, [](const std::filesystem::path& to) {
+             if (to.extension() != ".png") return false;
+             reliability::writeFile(to, pngDeclaring(8192, 8192));
+             return true;
+         });
+     },
+     [](const std::string& ext) {
+         return ext == "png" ? "declares 8192 x 8192 pixels, more than the 4096 x 4096 allowed"
+                             : "";
+     }},
+    // A blocking open of a FIFO never returns: the first find would hang.
+    {"every particle file a FIFO, every picture a folder",
+     [](const std::string& folder) {
+         packWith(folder, [](const std::filesystem::path& to) {
+             if (to.extension() == ".plist") return ::mkfifo(to.c_str(), 0600) == 0;
+             if (to.extension() == ".png") return std::filesystem::create_directory(to);
+             return false;
+         });
+     },
+     [](const std::string& ext) {
+         return ext == "png" ? "is a folder" : "is not a regular file (a FIFO)";
+     }},
+};
+
+void playsThrough(const Pack& pack) {
+    reliability::TempDir folder;
+    if (pack.build) pack.build(folder.path);
     HeadlessHost::Options options;
-    options.assets = empty.path;
+    options.assets = folder.path;
     HeadlessHost host(options);
     host.launch();
     ASSERT_TRUE(host.runUntil(15, [&] { return host.sceneClass() == "HelloWorld"; }))
@@ -58,9 +129,26 @@ TEST(MissingAssets, EmptyAssetFolderPlaysThroughTheLevelSelection) {
     for (const auto& l : host.logs()) {
         if (l.priority == plat::LogPriority::Warn) ++warned[fileNamed(l.text)];
     }
-    EXPECT_FALSE(warned.empty()) << "an empty folder and no file missing?";
+    EXPECT_FALSE(warned.empty()) << "an unusable pack and no file named?";
     for (const auto& [file, times] : warned) EXPECT_EQ(times, 1) << file;
-    std::cout << "missing assets: " << warned.size() << " files, each logged once\n";
+    for (const auto& l : host.logs()) {
+        if (l.priority != plat::LogPriority::Warn) continue;
+        const std::string file = fileNamed(l.text);
+        const std::string ext = file.substr(file.find_last_of('.') + 1);
+        const std::string says = pack.says ? pack.says(ext) : "";
+        EXPECT_NE(l.text.find(says), std::string::npos) << l.text;
+    }
+    std::cout << pack.name << ": " << warned.size() << " files, each logged once\n";
+}
+
+TEST(MissingAssets, UnusablePacksPlayThroughTheLevelSelection) {
+    const bool have_pack = std::filesystem::exists(HOG_BINARY_DIR "/assets/Level1_bg.png");
+    for (const Pack& pack : kPacks) {
+        if (pack.build && !have_pack) continue;
+        SCOPED_TRACE(pack.name);
+        playsThrough(pack);
+    }
+    if (!have_pack) GTEST_SKIP() << "no asset pack at " HOG_BINARY_DIR "/assets beyond the first";
 }
 
 }  // namespace
