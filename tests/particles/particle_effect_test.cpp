@@ -10,6 +10,7 @@
 #include "platform/embedded_image.h"
 #include "platform/engine.h"
 #include "platform/particles.h"
+#include "tests/support/odd_files.h"
 
 namespace {
 
@@ -418,6 +419,23 @@ TEST(particles_effect, BrokenFilesLogOneLineAndDrawNothing) {
         EXPECT_EQ(e->particleCount(), 0u);
         EXPECT_TRUE(drawn(*e).empty());
         EXPECT_EQ(log.tagged("particles").size(), 1u) << "logs again while running";
+    }
+}
+
+// Whatever stands in a particle file's place, the effect is refused at once
+// (a FIFO used to block the first find) with a line saying what it is.
+TEST(particles_effect, OnlyARegularFileIsRead) {
+    for (const auto& odd : testsupport::kOddFiles) {
+        SCOPED_TRACE(odd.name);
+        RecordingLog log;
+        Rig rig("odd");
+        testsupport::makeOddFiles(rig.folder.path(), "", ".plist");
+        const std::string file = std::string(odd.name) + ".plist";
+        auto e = ParticleEffect::create(file);
+        EXPECT_FALSE(e->loaded());
+        auto lines = log.tagged("particles");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text, file + ": the file " + odd.says);
     }
 }
 

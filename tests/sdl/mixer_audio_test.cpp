@@ -18,6 +18,7 @@
 #include "platform/director.h"
 #include "platform/screen.h"
 #include "sdl_test_util.h"
+#include "tests/support/odd_files.h"
 
 namespace {
 
@@ -193,6 +194,36 @@ TEST(SdlMixer, PitchAndMissingFilesLogOnce) {
     EXPECT_EQ(log.count("pitch"), 1);
     EXPECT_EQ(log.count("none.wav"), 1);
     EXPECT_EQ(log.count("none.mp3"), 1);
+}
+
+// Effects and music are read as files first: whatever stands in a sound's
+// place is refused at once (a FIFO used to block the mixer's open) with one
+// line saying what it is, and the game plays on without it.
+TEST(SdlMixer, OnlyARegularFileIsPlayed) {
+    Env driver("SDL_AUDIODRIVER", "dummy");
+    Sounds sounds("mixer_odd");
+    testsupport::makeOddFiles(sounds.dir, "", ".wav");
+    testsupport::makeOddFiles(sounds.dir, "", ".mp3");
+    sdltest::LogRecord log;
+    hog::MixerAudio audio(sounds.dir.string());
+    REQUIRE_OPEN(audio);
+    for (const auto& odd : testsupport::kOddFiles) {
+        SCOPED_TRACE(odd.name);
+        const std::string file = std::string(odd.name) + ".wav";
+        const std::string path = (sounds.dir / file).string();
+        EXPECT_EQ(audio.channelOf(audio.playEffect(file, false, 1, 0, 1)), -1);
+        audio.playEffect(file, false, 1, 0, 1);
+        EXPECT_EQ(log.count("sound \"" + path + "\" cannot be played: it " + odd.says), 1);
+        const std::string music = std::string(odd.name) + ".mp3";
+        audio.playMusic(music, true);
+        audio.playMusic(music, true);
+        EXPECT_EQ(log.count("music \"" + (sounds.dir / music).string() +
+                            "\" cannot be played: it " + odd.says),
+                  1);
+    }
+    EXPECT_GE(audio.channelOf(audio.playEffect("tone.wav", false, 1, 0, 1)), 0);
+    audio.playMusic("tone.wav", false);
+    EXPECT_TRUE(Mix_PlayingMusic());
 }
 
 // What the disk driver wrote: an effect panned hard left is heard on the

@@ -13,6 +13,7 @@
 #include "hosts/sdl/sdl_renderer.h"
 #include "hosts/sdl/ttf_fonts.h"
 #include "sdl_test_util.h"
+#include "tests/support/odd_files.h"
 
 namespace {
 
@@ -362,6 +363,31 @@ TEST(SdlRenderer, MissingFontLogsOnceAndMeasuresApproximately) {
     EXPECT_EQ(a, approx.measure("fonts/none.ttf", 20, "abcd"));
     EXPECT_EQ(a, b);
     EXPECT_EQ(log.count("fonts/none.ttf"), 1);
+}
+
+// Whatever stands in the font's place is refused at once with one line saying
+// what it is; text is then measured approximately.
+TEST(SdlRenderer, OnlyARegularFileOpensAsTheFont) {
+    const auto dir = sdltest::scratch("odd_fonts");
+    testsupport::makeOddFiles(dir, "", ".ttf");
+    sdltest::LogRecord log;
+    hog::TtfFonts fonts(dir.string());
+    plat::ApproxFontMetrics approx;
+    for (const auto& odd : testsupport::kOddFiles) {
+        SCOPED_TRACE(odd.name);
+        const std::string file = std::string(odd.name) + ".ttf";
+        EXPECT_EQ(fonts.font(file, 20), nullptr);
+        EXPECT_EQ(fonts.measure(file, 30, "abcd"), approx.measure(file, 30, "abcd"));
+        EXPECT_EQ(
+            log.count("font \"" + (dir / file).string() + "\" cannot be opened: it " + odd.says),
+            1);
+    }
+    // The real font, through a link, at two sizes over one read.
+    std::filesystem::create_symlink(sdltest::assetDir() + "/fonts/arial.ttf", dir / "arial.ttf");
+    ASSERT_NE(fonts.font("arial.ttf", 20), nullptr);
+    ASSERT_NE(fonts.font("arial.ttf", 40), nullptr);
+    EXPECT_GT(fonts.measure("arial.ttf", 40, "abcd").width,
+              fonts.measure("arial.ttf", 20, "abcd").width);
 }
 
 }  // namespace
