@@ -1,12 +1,11 @@
 #include "app/screen_classes.h"
 
+#include <iterator>
+
+#include "levels/levels.h"
 #include "screens/level_selection.h"
 #include "screens/loading_screen.h"
 #include "screens/main_menu.h"
-#if __has_include("levels/levels.h")
-#include "levels/levels.h"
-#define HOG_HAVE_LEVELS 1
-#endif
 
 namespace hog {
 
@@ -17,11 +16,11 @@ struct Entry {
     SceneFactory make;
 };
 
+// The levels come last and in order, so that level n is entry kFirstLevel + n - 1.
 const Entry kScenes[] = {
     {"LoadingScreen", &LoadingScreen::createScene},
     {"HelloWorld", &HelloWorld::createScene},
     {"Level_screen", &Level_screen::createScene},
-#ifdef HOG_HAVE_LEVELS
     {"Level_1", &Level_1::createScene},
     {"Level_2", &Level_2::createScene},
     {"Level_3", &Level_3::createScene},
@@ -32,8 +31,9 @@ const Entry kScenes[] = {
     {"Level_8", &Level_8::createScene},
     {"Level_9", &Level_9::createScene},
     {"Level_10", &Level_10::createScene},
-#endif
 };
+constexpr int kFirstLevel = 3;
+static_assert(std::size(kScenes) == kFirstLevel + kLevelCount);
 
 }  // namespace
 
@@ -48,6 +48,11 @@ std::vector<std::string> sceneClasses() {
     std::vector<std::string> names;
     for (const auto& e : kScenes) names.emplace_back(e.name);
     return names;
+}
+
+SceneFactory levelSceneFactory(int level) {
+    if (level < 1 || level > kLevelCount) return nullptr;
+    return kScenes[kFirstLevel + level - 1].make;
 }
 
 }  // namespace hog

@@ -1,4 +1,5 @@
-// Screen classes by name, for hosts that open one screen directly (`--scene`).
+// The game's screen classes by name: one table for the level selection's
+// level buttons and for hosts that open one screen directly (`--scene`).
 #pragma once
 
 #include <memory>
@@ -11,8 +12,12 @@ namespace hog {
 
 using SceneFactory = std::unique_ptr<plat::Scene> (*)();
 
+inline constexpr int kLevelCount = 10;
+
 // Null for a name that is no screen class of the game.
 SceneFactory sceneFactory(const std::string& screen_class);
 std::vector<std::string> sceneClasses();
+// Level 1 to kLevelCount's scene; null outside that range.
+SceneFactory levelSceneFactory(int level);
 
 }  // namespace hog

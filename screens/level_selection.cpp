@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/globals.h"
-#include "levels/levels.h"
+#include "app/screen_classes.h"
 #include "platform/action.h"
 #include "platform/director.h"
 #include "platform/engine.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kThumbs = 10;
+constexpr int kThumbs = hog::kLevelCount;
 constexpr int kLastPage = 8;
 constexpr float kThumbY = 423;
 constexpr float kLeftSlot = 245;
@@ -51,14 +51,6 @@ constexpr PageStep kPrevSteps[kLastPage] = {
     {{{2, 245}, {3, 782}, {4, 1536}}, 0.5}, {{{3, 245}, {4, 782}, {5, 1536}}, 0.5},
     {{{4, 245}, {5, 782}, {6, 1536}}, 1.0}, {{{5, 245}, {6, 782}, {7, 1536}}, 0.5},
     {{{6, 245}, {7, 782}, {8, 1536}}, 0.5}, {{{7, 245}, {8, 782}, {9, 1536}}, 0.5},
-};
-
-using SceneFactory = std::unique_ptr<plat::Scene> (*)();
-
-constexpr SceneFactory kLevelScenes[kThumbs] = {
-    &Level_1::createScene, &Level_2::createScene,  &Level_3::createScene, &Level_4::createScene,
-    &Level_5::createScene, &Level_6::createScene,  &Level_7::createScene, &Level_8::createScene,
-    &Level_9::createScene, &Level_10::createScene,
 };
 
 // Levels 1 to 3 open through a fade; the later ones replace the screen at once.
@@ -214,9 +206,9 @@ bool Level_screen::onTouchBegan(plat::Touch* touch, plat::Event* /*event*/) {
         if (!hit(level_thumbs[i]) || (i > 0 && level_thumbs[i]->opacity() != kOpen)) continue;
         if (i < kFadedLevels) {
             stopAllActions();
-            director.replaceScene(kLevelScenes[i](), plat::Transition::fade(1.0));
+            director.replaceScene(hog::levelSceneFactory(i + 1)(), plat::Transition::fade(1.0));
         } else {
-            director.replaceScene(kLevelScenes[i]());
+            director.replaceScene(hog::levelSceneFactory(i + 1)());
         }
     }
     return true;
