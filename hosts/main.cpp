@@ -6,8 +6,9 @@
 
 #include "hosts/headless/sim.h"
 
-#if __has_include("hosts/sdl/sdl_host.h") && defined(HOG_HAVE_SDL_HOST)
+#ifdef HOG_WINDOW_HOST
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sim_shots.h"
 #endif
 
 namespace {
@@ -28,12 +29,12 @@ int main(int argc, char** argv) {
     }
     const std::string command = args[0];
     std::vector<std::string> rest(args.begin() + 1, args.end());
-#ifdef HOG_HAVE_SDL_HOST
+#ifdef HOG_WINDOW_HOST
     hog::installSdlShotHook();
 #endif
     if (command == "sim") return hog::runSim(rest, std::cout, std::cerr);
     if (command == "play") {
-#ifdef HOG_HAVE_SDL_HOST
+#ifdef HOG_WINDOW_HOST
         return hog::runPlay(rest, std::cerr);
 #else
         std::cerr << "hog play: this build has no window host; try `hog sim --until 12`\n";

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include "app/entry.h"
 #include "platform/engine.h"
@@ -15,6 +16,18 @@ void startApp() {
         app->setContextAttributes();
         app->onLaunch();
     }
+}
+
+std::string defaultAssetDir() {
+    // An "assets" folder beside the executable wins, so an installed build
+    // finds its own pack; otherwise the pack of the build tree.
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto beside = exe.parent_path() / "assets";
+        if (std::filesystem::is_directory(beside, ec)) return beside.string();
+    }
+    return HOG_DEFAULT_ASSET_DIR;
 }
 
 bool parseNumber(const std::string& s, double& out) {

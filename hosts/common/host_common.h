@@ -1,5 +1,5 @@
-// What every host does the same way: start the game as the app does, and
-// read the numbers and sizes of its command line.
+// What every host does the same way: start the game as the app does, find
+// the asset pack, and read the numbers and sizes of its command line.
 #pragma once
 
 #include <string>
@@ -11,6 +11,9 @@ namespace hog {
 // Globals as the library is loaded with, the native entry hook, the
 // context-attributes handler and the launch handler, in the app's order.
 void startApp();
+
+// An "assets" folder beside the executable, else the build tree's pack.
+std::string defaultAssetDir();
 
 // A whole, finite decimal number (locale-independent); false otherwise.
 bool parseNumber(const std::string& s, double& out);

@@ -1,7 +1,5 @@
 #include "hosts/headless/headless_host.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -11,254 +9,59 @@
 #include "hosts/common/host_common.h"
 #include "platform/menu.h"
 #include "platform/particles.h"
-
-#if __has_include("platform/store_file.h")
 #include "platform/store_file.h"
-#define HOG_HAVE_FILE_STORE 1
-#endif
 
 namespace hog {
 
-using json = nlohmann::ordered_json;
-
-std::string defaultAssetDir() {
-    // An "assets" folder beside the executable wins, so an installed build
-    // finds its own pack; otherwise the pack of the build tree.
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        auto beside = exe.parent_path() / "assets";
-        if (std::filesystem::is_directory(beside, ec)) return beside.string();
-    }
-    return HOG_DEFAULT_ASSET_DIR;
-}
-
-namespace {
-
-json storeValueJson(const plat::StoreValue& v) {
-    if (std::holds_alternative<bool>(v)) return std::get<bool>(v);
-    return std::get<std::int32_t>(v);
-}
-
-const char* phaseName(plat::TouchPhase p) {
-    switch (p) {
-        case plat::TouchPhase::Began:
-            return "down";
-        case plat::TouchPhase::Moved:
-            return "move";
-        case plat::TouchPhase::Ended:
-            return "up";
-        case plat::TouchPhase::Cancelled:
-            return "cancel";
-    }
-    return "?";
-}
-
-// Rounds away float noise so traces read as the game's design values.
-double tidy(double v) {
-    return std::round(v * 1000.0) / 1000.0;
-}
-
-}  // namespace
-
-struct HeadlessHost::Impl : plat::AudioBackend,
-                            plat::AdsBackend,
-                            plat::LogSink,
-                            plat::StoreObserver,
-                            plat::AudioObserver,
-                            plat::AdsObserver,
-                            plat::EngineObserver {
+struct HeadlessHost::Impl {
     explicit Impl(Options o)
         : options(std::move(o)),
-          images(options.assets, plat::PngFolderImageSource::Decode::OnFirstUse) {
+          images(options.assets, plat::PngFolderImageSource::Decode::OnFirstUse),
+          trace(host_ticks),
+          audio(trace),
+          ads(trace),
+          log(trace),
+          store(trace) {
         plat::Backends b;
         b.images = &images;
-        b.audio = this;
-        b.ads = this;
+        b.audio = &audio;
+        b.ads = &ads;
         b.asset_folder = options.assets;
-#ifdef HOG_HAVE_FILE_STORE
         if (!options.store_file.empty())
             b.store_file = std::make_unique<plat::FileStore>(options.store_file);
-#endif
-        previous_sink = &plat::logSink();
-        plat::setLogSink(this);
         engine = std::make_unique<plat::Engine>(options.size, std::move(b));
         scope = std::make_unique<plat::EngineScope>(*engine);
         engine->director().setHostHasView(options.host_has_view);
-        engine->store().setObserver(this);
-        engine->audio().setObserver(this);
-        engine->ads().setObserver(this);
-        engine->setObserver(this);
+        engine->store().setObserver(&store);
+        engine->audio().setObserver(&audio);
+        engine->ads().setObserver(&ads);
+        engine->setObserver(&trace);
     }
 
-    ~Impl() override {
+    ~Impl() {
         // The app object outlives every scene in a real process; here the
         // host ends both, scenes first.
         engine->setObserver(nullptr);
         delete plat::App::instance();
         scope.reset();
         engine.reset();
-        plat::setLogSink(previous_sink == this ? nullptr : previous_sink);
     }
 
-    double now() const {
-        return plat::toSeconds(host_ticks);
-    }
-
-    void emit(json j) {
-        if (!trace) return;
-        flushLabels();
-        writeEvent(std::move(j));
-    }
-    void writeEvent(json j) {
-        json line;
-        line["t"] = tidy(now());
-        for (auto& [k, v] : j.items()) line[k] = v;
-        trace->event(line.dump());
-    }
-
-    // Labels get their field names just after they are made, so their events
-    // wait for the next event or the end of the frame.
-    void flushLabels() {
-        if (!trace) {
-            pending_labels.clear();
-            return;
-        }
-        auto pending = std::move(pending_labels);
-        pending_labels.clear();
-        for (auto& p : pending) {
-            writeEvent({{"ev", "label"}, {"field", p.label->name()}, {"text", p.text}});
-        }
-    }
-
-    // AudioBackend
-    void playMusic(const std::string&, bool) override {}
-    void pauseMusic() override {}
-    void resumeMusic() override {}
-    void setMusicVolume(float) override {}
-    int playEffect(const std::string&, bool, float, float, float) override {
-        return ++last_effect;
-    }
-    void stopEffect(int) override {}
-    void setEffectsVolume(float) override {}
-
-    // AdsBackend
-    void showBanner(int) override {}
-    void showAdmobFullScreen() override {}
-    void showChartboostFullScreen() override {}
-
-    // LogSink
-    void write(plat::LogPriority priority, const std::string& tag,
-               const std::string& text) override {
-        logs.push_back({now(), priority, tag, text});
-        emit({{"ev", "log"}, {"priority", plat::toString(priority)}, {"tag", tag}, {"text", text}});
-    }
-
-    // StoreObserver
-    void onStoreRead(const std::string& key, const plat::StoreValue& value) override {
-        store_calls.push_back({now(), "read", key, value});
-        emit({{"ev", "store"}, {"op", "read"}, {"key", key}, {"value", storeValueJson(value)}});
-    }
-    void onStoreWrite(const std::string& key, const plat::StoreValue& value) override {
-        store_calls.push_back({now(), "write", key, value});
-        emit({{"ev", "store"}, {"op", "write"}, {"key", key}, {"value", storeValueJson(value)}});
-    }
-    void onStoreFlush(bool ok) override {
-        store_calls.push_back({now(), "flush", "", ok});
-        emit({{"ev", "store"}, {"op", "flush"}, {"ok", ok}});
-    }
-
-    // AudioObserver
-    void onAudio(const std::string& call, const std::string& file, bool loop, float a, float b,
-                 float c, int id) override {
-        AudioCall rec;
-        rec.t = now();
-        rec.call = call;
-        rec.file = file;
-        rec.loop = loop;
-        json j{{"ev", "audio"}, {"call", call}};
-        if (call == "playEffect") {
-            rec.pitch = a;
-            rec.pan = b;
-            rec.gain = c;
-            rec.id = id;
-            j.update({{"file", file},
-                      {"loop", loop},
-                      {"pitch", tidy(a)},
-                      {"pan", tidy(b)},
-                      {"gain", tidy(c)},
-                      {"id", id}});
-        } else if (call == "playMusic") {
-            j.update({{"file", file}, {"loop", loop}});
-        } else if (call == "stopEffect") {
-            rec.id = id;
-            j["id"] = id;
-        } else if (call == "setMusicVolume" || call == "setEffectsVolume") {
-            rec.volume = a;
-            j["volume"] = tidy(a);
-        }
-        audio.push_back(rec);
-        emit(std::move(j));
-    }
-
-    // AdsObserver
-    void onAd(const char* which, int code) override {
-        ads.push_back({now(), which, code});
-        json j{{"ev", "ads"}, {"request", which}};
-        if (std::string(which) == "banner") j["code"] = code;
-        emit(std::move(j));
-    }
-
-    // EngineObserver
-    void onSceneRequested(const plat::Scene& incoming, const plat::Transition&) override {
-        requested_scene = &incoming;
-        requested_at = now();
-    }
-    void onSceneChange(const plat::Scene& incoming, const plat::Transition& t) override {
-        json j{{"ev", "scene"},
-               {"scene", incoming.screenClass()},
-               {"transition", plat::toString(t.kind)},
-               {"duration", tidy(plat::toSeconds(t.duration))}};
-        // When it was asked for: a change made in a frame starts with the next.
-        if (requested_scene == &incoming) j["asked"] = tidy(requested_at);
-        requested_scene = nullptr;
-        emit(std::move(j));
-    }
-    void onTouch(plat::TouchPhase phase, plat::Vec2 where, bool claimed) override {
-        if (phase == plat::TouchPhase::Began) last_claimed = claimed;
-        emit({{"ev", "touch"},
-              {"phase", phaseName(phase)},
-              {"x", tidy(where.x)},
-              {"y", tidy(where.y)},
-              {"claimed", claimed}});
-    }
-    void onLabelText(const plat::Label& label) override {
-        if (trace) pending_labels.push_back({&label, label.string()});
-    }
+    double now() const { return plat::toSeconds(host_ticks); }
 
     Options options;
     plat::PngFolderImageSource images;
-    plat::LogSink* previous_sink = nullptr;
+    plat::Ticks host_ticks = 0;
+    // The recorders outlive the engine that calls them.
+    TraceWriter trace;
+    RecordingAudio audio;
+    RecordingAds ads;
+    RecordingLog log;
+    StoreRecorder store;
     std::unique_ptr<plat::Engine> engine;
     std::unique_ptr<plat::EngineScope> scope;
-    plat::Ticks host_ticks = 0;
-    int last_effect = 0;
     int next_touch_id = 1;
     int held_touch = 0;
-    bool last_claimed = false;
-    TraceSink* trace = nullptr;
-    const plat::Scene* requested_scene = nullptr;
-    double requested_at = 0;
-    struct PendingLabel {
-        const plat::Label* label;
-        std::string text;
-    };
-    std::vector<PendingLabel> pending_labels;
-
-    std::vector<LogLine> logs;
-    std::vector<AudioCall> audio;
-    std::vector<AdCall> ads;
-    std::vector<StoreCall> store_calls;
 };
 
 HeadlessHost::HeadlessHost() : HeadlessHost(Options{}) {}
@@ -274,7 +77,7 @@ const HeadlessHost::Options& HeadlessHost::options() const {
 
 void HeadlessHost::launch() {
     startApp();
-    impl_->flushLabels();
+    impl_->trace.flushLabels();
 }
 
 bool HeadlessHost::launchInto(const std::string& screen_class) {
@@ -291,7 +94,7 @@ void HeadlessHost::step() {
     const plat::Ticks dt = director.frameInterval();
     impl_->host_ticks += dt;
     if (director.isAnimating()) engine().step(dt);
-    impl_->flushLabels();
+    impl_->trace.flushLabels();
 }
 
 void HeadlessHost::advance(double seconds) {
@@ -374,56 +177,55 @@ plat::Node* HeadlessHost::find(const std::string& field_name) {
 }
 
 bool HeadlessHost::lastTouchClaimed() const {
-    return impl_->last_claimed;
+    return impl_->trace.lastTouchClaimed();
 }
 
 const std::vector<LogLine>& HeadlessHost::logs() const {
-    return impl_->logs;
+    return impl_->log.lines;
 }
 
 bool HeadlessHost::logged(const std::string& text) const {
-    return std::any_of(impl_->logs.begin(), impl_->logs.end(),
+    return std::any_of(impl_->log.lines.begin(), impl_->log.lines.end(),
                        [&](const LogLine& l) { return l.text == text; });
 }
 
 const std::vector<AudioCall>& HeadlessHost::audio() const {
-    return impl_->audio;
+    return impl_->audio.calls;
 }
 
 std::vector<AudioCall> HeadlessHost::effectsPlayed(const std::string& file) const {
     std::vector<AudioCall> out;
-    for (const auto& a : impl_->audio) {
+    for (const auto& a : impl_->audio.calls) {
         if (a.call == "playEffect" && a.file == file) out.push_back(a);
     }
     return out;
 }
 
 const std::vector<AdCall>& HeadlessHost::ads() const {
-    return impl_->ads;
+    return impl_->ads.calls;
 }
 const std::vector<StoreCall>& HeadlessHost::storeCalls() const {
-    return impl_->store_calls;
+    return impl_->store.calls;
 }
 plat::Store& HeadlessHost::store() {
     return engine().store();
 }
 
 void HeadlessHost::clearRecords() {
-    impl_->logs.clear();
-    impl_->audio.clear();
-    impl_->ads.clear();
-    impl_->store_calls.clear();
+    impl_->log.lines.clear();
+    impl_->audio.calls.clear();
+    impl_->ads.calls.clear();
+    impl_->store.calls.clear();
 }
 
 void HeadlessHost::setTraceSink(TraceSink* sink) {
-    impl_->pending_labels.clear();
-    impl_->trace = sink;
+    impl_->trace.setSink(sink);
 }
 
 namespace {
 
-json dumpNode(plat::Node* node) {
-    json j;
+Json dumpNode(plat::Node* node) {
+    Json j;
     j["field"] = node->name();
     j["kind"] = plat::toString(node->kind());
     if (auto* sprite = dynamic_cast<plat::Sprite*>(node)) {
@@ -452,7 +254,7 @@ json dumpNode(plat::Node* node) {
     j["z"] = node->zOrder();
     auto kids = node->children();
     if (!kids.empty()) {
-        json arr = json::array();
+        Json arr = Json::array();
         for (auto* child : kids) arr.push_back(dumpNode(child));
         j["children"] = std::move(arr);
     }

@@ -1,6 +1,7 @@
 // The headless host: the platform layer with no window, a virtual clock that
-// advances one frame interval per step, recording audio and ads back ends and
-// an in-memory or file store. Game tests and `hog sim` drive the game here.
+// advances one frame interval per step, recording audio, ads, log and store
+// back ends (their own files beside this one) and an in-memory or file store.
+// Game tests and `hog sim` drive the game here.
 #pragma once
 
 #include <functional>
@@ -8,44 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/host_common.h"
+#include "hosts/headless/recording_ads.h"
+#include "hosts/headless/recording_audio.h"
+#include "hosts/headless/recording_log.h"
+#include "hosts/headless/store_recorder.h"
+#include "hosts/headless/trace_writer.h"
 #include "platform/engine.h"
 #include "platform/node.h"
 #include "platform/screen.h"
 
 namespace hog {
-
-struct AudioCall {
-    double t = 0;
-    std::string call;  // "playMusic", "pauseMusic", "resumeMusic", "setMusicVolume",
-                       // "playEffect", "stopEffect", "setEffectsVolume"
-    std::string file;
-    bool loop = false;
-    float pitch = 0, pan = 0, gain = 0;  // playEffect
-    float volume = 0;                    // set...Volume
-    int id = 0;                          // playEffect's result, stopEffect's argument
-};
-
-struct AdCall {
-    double t = 0;
-    std::string which;  // "banner", "admob", "chartboost"
-    int code = 0;
-};
-
-struct LogLine {
-    double t = 0;
-    plat::LogPriority priority = plat::LogPriority::Debug;
-    std::string tag;
-    std::string text;
-};
-
-struct StoreCall {
-    double t = 0;
-    std::string op;  // "read", "write", "flush"
-    std::string key;
-    plat::StoreValue value;
-};
-
-std::string defaultAssetDir();
 
 class HeadlessHost {
 public:
@@ -114,10 +88,7 @@ public:
     void clearRecords();
 
     // Hooks for `hog sim`'s trace (null to stop).
-    struct TraceSink {
-        virtual ~TraceSink() = default;
-        virtual void event(const std::string& json_line) = 0;
-    };
+    using TraceSink = hog::TraceSink;
     void setTraceSink(TraceSink* sink);
 
     // A JSON dump of the running scene's node tree.

@@ -10,7 +10,7 @@
 #include <iostream>
 #include <memory>
 
-#include "hosts/headless/headless_host.h"
+#include "hosts/common/host_common.h"
 #include "hosts/sdl/event_router.h"
 #include "hosts/sdl/mixer_audio.h"
 #include "hosts/sdl/play_options.h"

@@ -7,10 +7,6 @@
 
 namespace hog {
 
-// Lets `hog sim` scripts take `T shot FILE` screenshots (software rendering,
-// no display needed).
-void installSdlShotHook();
-
 // Runs `hog play` with the arguments after "play"; returns the exit status
 // (0 closed, 1 no display or no renderer, 2 bad options).
 int runPlay(const std::vector<std::string>& args, std::ostream& err);

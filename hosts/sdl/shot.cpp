@@ -5,9 +5,6 @@
 
 #include <cmath>
 
-#include "hosts/headless/headless_host.h"
-#include "hosts/headless/sim.h"
-#include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_renderer.h"
 #include "hosts/sdl/ttf_fonts.h"
 #include "platform/engine.h"
@@ -45,12 +42,6 @@ bool saveShot(const plat::Engine& engine, const std::string& asset_folder, const
     }
     SDL_FreeSurface(surface);
     return ok;
-}
-
-void installSdlShotHook() {
-    setShotHook([](HeadlessHost& host, const std::string& file, std::string& error) {
-        return saveShot(host.engine(), host.options().assets, file, error);
-    });
 }
 
 }  // namespace hog

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hosts/headless/sim.h"
-#include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sim_shots.h"
 #include "sdl_test_util.h"
 
 namespace {
