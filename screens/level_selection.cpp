@@ -76,49 +76,27 @@ bool Level_screen::init() {
     next_ready = 1.0f;
     prev_ready = 1.0f;
 
-    visible_size = eng.director().visibleSize();
-    scale_x = visible_size.width / 1024;
-    scale_y = visible_size.height / 768;
-    const float mean = (scale_x + scale_y) / 2;
-    auto design = [this](float x, float y) { return plat::Vec2{x * scale_x, y * scale_y}; };
-    auto make = [this](const std::string& image, const std::string& name) {
-        auto sprite = plat::Sprite::create(image);
-        sprite->setName(name);
-        sprite->setScale(scale_x, scale_y);
-        return sprite;
-    };
+    layout.measure();
 
-    auto bg = make("Level_screen_bg.png", "bg_sprite");
-    bg->setPosition(visible_size.width / 2, visible_size.height / 2);
-    bg_sprite = addChild(std::move(bg));
+    bg_sprite = layout.addBackdrop("Level_screen_bg.png", "bg_sprite");
 
-    auto home = make("Levescreen_home.png", "home_btn");
-    home->setPosition(design(967, 708));
-    home_btn = addChild(std::move(home));
+    home_btn = layout.addSprite("Levescreen_home.png", {967, 708}, "home_btn");
     // Pulses back to 1.0 itself, not to scale_x.
     home_btn->runAction(plat::repeatForever(
-        plat::sequence(plat::scaleTo(1.0, 0.9f * scale_x), plat::scaleTo(1.0, 1.0f))));
+        plat::sequence(plat::scaleTo(1.0, 0.9f * layout.scale_x), plat::scaleTo(1.0, 1.0f))));
 
-    auto more = plat::Sprite::create("Mainscreen_more.png");
-    more->setName("more_btn");
-    more->setScale(mean);
-    more->setPosition(design(70, 708));
-    more_btn = addChild(std::move(more));
-    more_btn->runAction(more_wobble(scale_x, scale_y));
+    more_btn = layout.addSprite("Mainscreen_more.png", {70, 708}, "more_btn");
+    more_btn->setScale(layout.meanScale());
+    more_btn->runAction(more_wobble(layout.scale_x, layout.scale_y));
 
-    auto prev = make("Levelscreen_pre.png", "prev_btn");
-    prev->setPosition(design(62, 157));
-    prev_btn = addChild(std::move(prev));
-
-    auto next = make("Levelscreen_next.png", "next_btn");
-    next->setPosition(design(965, 154));
-    next_btn = addChild(std::move(next));
+    prev_btn = layout.addSprite("Levelscreen_pre.png", {62, 157}, "prev_btn");
+    next_btn = layout.addSprite("Levelscreen_next.png", {965, 154}, "next_btn");
 
     for (int i = 0; i < kThumbs; ++i) {
-        auto thumb = make("Level_" + std::to_string(i + 1) + ".png",
-                          "level_thumbs[" + std::to_string(i) + "]");
+        auto thumb = layout.scaledSprite("Level_" + std::to_string(i + 1) + ".png",
+                                         "level_thumbs[" + std::to_string(i) + "]");
         const float x = i == 0 ? kLeftSlot : i == 1 ? kRightSlot : kWaitRightAsBuilt;
-        thumb->setPosition(design(x, kThumbY));
+        thumb->setPosition(layout.design(x, kThumbY));
         if (i > 0) thumb->setOpacity(kLocked);
         level_thumbs[i] = addChild(std::move(thumb));
     }
@@ -136,15 +114,13 @@ bool Level_screen::init() {
 
 void Level_screen::onEnter() {
     plat::Screen::onEnter();
-    touch_listener = listenForTouches();
-    // Only began, moved and ended are bound: a cancelled touch is no tap end.
-    if (touch_listener) touch_listener->onTouchCancelled = nullptr;
+    touch_listener = layout.listenForTaps();
 }
 
 bool Level_screen::onTouchBegan(plat::Touch* touch, plat::Event* /*event*/) {
     plat::Director& director = plat::engine().director();
     const plat::Vec2 p = touch->getLocation();
-    const float mean = (scale_x + scale_y) / 2;
+    const float mean = layout.meanScale();
     auto hit = [p](const plat::Sprite* sprite) { return sprite->boundingBox().contains(p); };
     auto bounce = [mean](plat::Sprite* button) {
         button->runAction(
@@ -155,9 +131,9 @@ bool Level_screen::onTouchBegan(plat::Touch* touch, plat::Event* /*event*/) {
         // later-ending moves would win; thumbnails run nothing but these moves.
         for (plat::Sprite* t : level_thumbs) t->stopAllActions();
         for (const ThumbMove& m : step.moves) {
-            level_thumbs[m.thumb]->runAction(plat::moveTo(
-                step.seconds,
-                {m.x * visible_size.width / 1024, kThumbY * visible_size.height / 768}));
+            level_thumbs[m.thumb]->runAction(
+                plat::moveTo(step.seconds, {m.x * layout.visible_size.width / 1024,
+                                            kThumbY * layout.visible_size.height / 768}));
         }
     };
 
@@ -236,6 +212,6 @@ void Level_screen::timethod(float /*dt*/) {
     // Once a minute from the fifth tick; earlier pulses keep running too.
     if (clock_seconds == 5) {
         next_btn->runAction(plat::repeatForever(
-            plat::sequence(plat::scaleTo(1.0, 0.9f * scale_x), plat::scaleTo(1.0, 1.0f))));
+            plat::sequence(plat::scaleTo(1.0, 0.9f * layout.scale_x), plat::scaleTo(1.0, 1.0f))));
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/node.h"
 #include "platform/screen.h"
 #include "platform/touch.h"
+#include "screens/screen_layout.h"
 
 class Level_screen : public plat::Screen {
 public:
@@ -25,9 +26,7 @@ public:
     void timethod(float dt);
 
 private:
-    plat::Size visible_size{};
-    float scale_x = 0;
-    float scale_y = 0;
+    ScreenLayout layout{*this};
     plat::Sprite* bg_sprite = nullptr;
     plat::Sprite* home_btn = nullptr;
     plat::Sprite* prev_btn = nullptr;

@@ -39,61 +39,41 @@ bool LoadingScreen::init() {
     if (!plat::Screen::init()) return false;
 
     percent = 0;
-    const plat::Size visible = plat::engine().director().visibleSize();
-    const float w = visible.width;
-    const float h = visible.height;
-    plat::debugLog("%3.0f", w);
-    scale_x = w / 1024;
-    scale_y = h / 768;
-    auto design = [this](plat::Vec2 p) { return plat::Vec2{p.x * scale_x, p.y * scale_y}; };
+    layout.measure();
+    plat::debugLog("%3.0f", layout.visible_size.width);
 
-    auto bg = plat::Sprite::create("Mainscreen_bg.png");
-    bg->setName("bg_sprite");
-    bg->setScale(scale_x, scale_y);
-    bg->setPosition(w / 2, h / 2);
-    bg_sprite = addChild(std::move(bg));
-
-    auto landscape = plat::Sprite::create("loading_landscape.png");
-    landscape->setName("landscape_sprite");
-    landscape->setScale(scale_x, scale_y);
-    landscape->setPosition(w / 2, h / 2);
-    landscape_sprite = addChild(std::move(landscape));
+    bg_sprite = layout.addBackdrop("Mainscreen_bg.png", "bg_sprite");
+    landscape_sprite = layout.addBackdrop("loading_landscape.png", "landscape_sprite");
 
     for (int i = 0; i < 3; ++i) {
-        auto dot = plat::Sprite::create("Loadinddot.png");
-        dot->setName("loading_dots[" + std::to_string(i) + "]");
-        dot->setScale(scale_x, scale_y);
+        auto dot = layout.scaledSprite("Loadinddot.png", "loading_dots[" + std::to_string(i) + "]");
         // Hidden from the start, so the first cycle begins dark.
         dot->runAction(plat::hide());
         loading_dots[i] = addChild(std::move(dot));
     }
-    for (int i = 0; i < 3; ++i) loading_dots[i]->setPosition(design(kDots[i].design));
+    for (int i = 0; i < 3; ++i) loading_dots[i]->setPosition(layout.design(kDots[i].design));
     for (int i = 0; i < 3; ++i) {
         loading_dots[i]->runAction(
             plat::repeatForever(plat::sequence(plat::delayTime(kDots[i].hidden), plat::show(),
                                                plat::delayTime(kDots[i].shown), plat::hide())));
     }
 
-    auto label = plat::Label::create(plat::format("%d  %%", percent), "fonts/arial.ttf", 30);
+    auto label = plat::Label::create(plat::format("%d  %%", percent), ScreenLayout::kFont, 30);
     label->setName("percent_label");
-    label->setPosition(design({513, 381}));
+    label->setPosition(layout.design({513, 381}));
     percent_label = addChild(std::move(label));
 
-    auto frame = plat::Sprite::create("Loadindbar_1.png");
-    frame->setName("bar_frame");
-    frame->setScale(scale_x, scale_y);
-    frame->setPosition(design({513, 300}));
-    bar_frame = addChild(std::move(frame));
+    bar_frame = layout.addSprite("Loadindbar_1.png", {513, 300}, "bar_frame");
 
     auto bar = plat::ProgressBar::create(plat::Sprite::create("Loadindbar_2.png"));
     bar->setName("bar_timer");
     bar->setType(plat::ProgressBar::Type::Bar);
-    bar->setScale(scale_x, scale_y);
+    bar->setScale(layout.scale_x, layout.scale_y);
     // Grows from the left edge and keeps its full height.
     bar->setMidpoint({0, 0});
     bar->setBarChangeRate({1, 0});
     bar->setPercentage(0);
-    bar->setPosition(design({518, 300}));
+    bar->setPosition(layout.design({518, 300}));
     bar_timer = addChild(std::move(bar));
 
     schedule(&LoadingScreen::loadingProcess, kTickSeconds);

@@ -6,6 +6,7 @@
 
 #include "platform/node.h"
 #include "platform/screen.h"
+#include "screens/screen_layout.h"
 
 class LoadingScreen : public plat::Screen {
 public:
@@ -22,8 +23,7 @@ public:
     void replaceScreen(float dt);
 
 private:
-    float scale_x = 0;
-    float scale_y = 0;
+    ScreenLayout layout{*this};
     plat::Sprite* bg_sprite = nullptr;
     plat::Sprite* landscape_sprite = nullptr;
     plat::Sprite* loading_dots[3] = {};

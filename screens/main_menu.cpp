@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "screens/level_selection.h"
+#include "screens/sound_switch.h"
 #include "screens/wobble.h"
 
 namespace {
@@ -46,9 +47,6 @@ constexpr plat::Vec2 kMore{511, 140};
 constexpr double kFlyInDelay = 2.5;
 constexpr double kFlyIn = 2.0;
 
-constexpr const char* kSoundOn = "Mainscreen_sound.png";
-constexpr const char* kSoundOff = "Mainscreen_mute.png";
-
 plat::ActionPtr swing() {
     return plat::repeatForever(plat::sequence(plat::rotateTo(1.0, -2), plat::rotateTo(1.0, 2)));
 }
@@ -72,27 +70,15 @@ bool HelloWorld::init() {
     plat::Engine& eng = plat::engine();
     eng.ads().showBanner(0);
 
-    visible_size = eng.director().visibleSize();
-    scale_x = visible_size.width / 1024;
-    scale_y = visible_size.height / 768;
-    const float s = (scale_x + scale_y) / 2;
-    auto design = [this](plat::Vec2 p) { return plat::Vec2{p.x * scale_x, p.y * scale_y}; };
-    auto make = [this](const char* image, const std::string& name) {
-        auto sprite = plat::Sprite::create(image);
-        sprite->setName(name);
-        sprite->setScale(scale_x, scale_y);
-        return sprite;
-    };
+    layout.measure();
+    const float s = layout.meanScale();
 
-    auto bg = make("Mainscreen_bg.png", "bg_sprite");
-    bg->setPosition(visible_size.width / 2, visible_size.height / 2);
-    bg_sprite = addChild(std::move(bg));
+    bg_sprite = layout.addBackdrop("Mainscreen_bg.png", "bg_sprite");
 
     for (int i = 0; i < 3; ++i) {
         const TitleWord& word = kTitle[i];
-        auto sprite = make(word.image, "title_sprites[" + std::to_string(i) + "]");
-        sprite->setPosition(design(word.design));
-        title_sprites[i] = addChild(std::move(sprite));
+        title_sprites[i] =
+            layout.addSprite(word.image, word.design, "title_sprites[" + std::to_string(i) + "]");
         // Turns once: every later repetition finds it at -2 already.
         title_sprites[i]->runAction(plat::repeatForever(
             plat::sequence(plat::delayTime(word.tilt_delay), plat::rotateTo(1.0, -2))));
@@ -101,52 +87,34 @@ bool HelloWorld::init() {
 
     for (int i = 0; i < 6; ++i) {
         const Decor& decor = kDecor[i];
-        auto sprite = make(decor.image, "decor_sprites[" + std::to_string(i) + "]");
-        sprite->setPosition(design(decor.design));
-        decor_sprites[i] = addChild(std::move(sprite));
+        decor_sprites[i] =
+            layout.addSprite(decor.image, decor.design, "decor_sprites[" + std::to_string(i) + "]");
         if (decor.swings) decor_sprites[i]->runAction(swing());
     }
 
-    auto play = make("Mainscreen_play.png", "play_btn");
-    play->setPosition(design(kPlayStart));
-    play_btn = addChild(std::move(play));
+    play_btn = layout.addSprite("Mainscreen_play.png", kPlayStart, "play_btn");
     play_btn->runAction(
         plat::sequence(plat::delayTime(kFlyInDelay),
-                       plat::easeBounceOut(plat::moveTo(kFlyIn, design(kPlayRest)))));
+                       plat::easeBounceOut(plat::moveTo(kFlyIn, layout.design(kPlayRest)))));
     play_btn->runAction(pulse(s, 1.0, 1.0));
 
-    auto more = plat::Sprite::create("Mainscreen_more.png");
-    more->setName("more_btn");
-    more->setScale(s);
-    more->setPosition(design(kMore));
-    more_btn = addChild(std::move(more));
-    more_btn->runAction(more_wobble(scale_x, scale_y));
+    more_btn = layout.addSprite("Mainscreen_more.png", kMore, "more_btn");
+    more_btn->setScale(s);
+    more_btn->runAction(more_wobble(layout.scale_x, layout.scale_y));
 
-    auto sound = make(kSoundOn, "sound_btn");
-    sound->setPosition(design(kSoundStart));
-    sound_btn = addChild(std::move(sound));
+    sound_btn = layout.addSprite(kMenuSoundSwitch.on_image, kSoundStart, "sound_btn");
     sound_btn->runAction(
         plat::sequence(plat::delayTime(kFlyInDelay),
-                       plat::easeBounceOut(plat::moveTo(kFlyIn, design(kSoundRest)))));
+                       plat::easeBounceOut(plat::moveTo(kFlyIn, layout.design(kSoundRest)))));
     sound_btn->runAction(swing());
 
-    if (music == 1) {
-        eng.audio().setEffectsVolume(1.0f);
-        eng.audio().playBackgroundMusic("Mainscreen.mp3", true);
-        sound_btn->setImage(kSoundOn);
-    } else {
-        // The effects volume stays where an earlier switch left it.
-        eng.audio().setBackgroundMusicVolume(0.0f);
-        sound_btn->setImage(kSoundOff);
-    }
+    soundAtBuild(sound_btn, kMenuSoundSwitch);
     return true;
 }
 
 void HelloWorld::onEnter() {
     plat::Screen::onEnter();
-    touch_listener = listenForTouches();
-    // Only began, moved and ended are bound: a cancelled touch is no tap end.
-    if (touch_listener) touch_listener->onTouchCancelled = nullptr;
+    touch_listener = layout.listenForTaps();
 }
 
 bool HelloWorld::onTouchBegan(plat::Touch* touch, plat::Event* /*event*/) {
@@ -171,22 +139,9 @@ void HelloWorld::play_method() {
     plat::engine().audio().playEffect("Button.mp3", false, 1.0f, 1.0f, 1.0f);
     plat::engine().director().replaceScene(Level_screen::createScene(),
                                            plat::Transition::crossFade(2.0));
-    play_btn->runAction(press_wobble(scale_x, scale_y));
+    play_btn->runAction(press_wobble(layout.scale_x, layout.scale_y));
 }
 
 void HelloWorld::sound_method() {
-    plat::AudioEngine& audio = plat::engine().audio();
-    if (music == 1) {
-        sound_btn->setImage(kSoundOff);
-        audio.setBackgroundMusicVolume(0.0f);
-        audio.setEffectsVolume(0.0f);
-        music = 0;
-    } else {
-        // Music already playing becomes audible again; none is started here.
-        sound_btn->setImage(kSoundOn);
-        audio.setBackgroundMusicVolume(1.0f);
-        audio.setEffectsVolume(5.0f);
-        music = 1;
-    }
-    sound_btn->runAction(press_wobble(scale_x, scale_y));
+    switchSound(sound_btn, kMenuSoundSwitch, layout);
 }

@@ -7,6 +7,7 @@
 #include "platform/node.h"
 #include "platform/screen.h"
 #include "platform/touch.h"
+#include "screens/screen_layout.h"
 
 class HelloWorld : public plat::Screen {
 public:
@@ -24,9 +25,7 @@ public:
     void sound_method();
 
 private:
-    plat::Size visible_size{};
-    float scale_x = 0;
-    float scale_y = 0;
+    ScreenLayout layout{*this};
     plat::Sprite* bg_sprite = nullptr;
     plat::Sprite* title_sprites[3] = {};
     plat::Sprite* decor_sprites[6] = {};
