@@ -1,0 +1,51 @@
+#include "levels/level_rules.h"
+
+bool LevelRules::inPlayArea(float x, float y, float scale_x, float scale_y) {
+    return !(x <= 0 || x >= kPlayRight * scale_x || y <= 0 || y >= kPlayTop * scale_y ||
+             x <= kPlayLeft * scale_x);
+}
+
+LevelRules::Verdict LevelRules::judge(int k) const {
+    if (k < 0) return Verdict::Miss;
+    if (k < 5) return found_[k] == 0 ? Verdict::Find : Verdict::FoundAlready;
+    // A second-row object counts only while it stands in its slot's list.
+    return slot_swapped_[k - 5] == 1 ? Verdict::Find : Verdict::Miss;
+}
+
+void LevelRules::markFound(int k) {
+    if (k < 5) {
+        found_[k] = 1;
+        slot_swapped_[k] = 1;
+    } else {
+        slot_swapped_[k - 5] = 0;
+    }
+    hint_done_[k] = 1;
+    found_count_ += 1;
+}
+
+void LevelRules::scoreMiss() {
+    score_ -= kPenaltyPoints;
+    if (score_ < 0) score_ = 0;
+}
+
+int LevelRules::starsFor(int score) {
+    if (score <= kOneStarMax) return 1;
+    if (score <= kTwoStarsMax) return 2;
+    return 3;
+}
+
+LevelRules::ClockReading LevelRules::tick() {
+    elapsed_seconds_ += 1;
+    ClockReading r{};
+    r.seconds = elapsed_seconds_ % 60;
+    r.minutes = (elapsed_seconds_ / 60) % 60;
+    r.time_out = r.minutes == kTimeOutMinute;
+    r.tick_tock = r.minutes == kTickTockMinute && r.seconds == kTickTockSecond;
+    return r;
+}
+
+int LevelRules::hintTarget() const {
+    for (int k = 0; k < 10; ++k)
+        if (hint_done_[k] == 0) return k;
+    return -1;
+}
