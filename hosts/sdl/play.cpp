@@ -101,6 +101,133 @@ struct Window {
     }
 };
 
+// SDL's video (the caller quits SDL), the window at the options' size (the
+// desktop's when full screen, written back into `options`) and its renderer.
+// False with the message said to the player.
+bool openWindow(PlayOptions& options, Window& win, std::ostream& err) {
+    // A touch is a touch and a click is a click; neither is copied into the other.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Without a Wayland session, probing for one only prints libwayland's own
+    // complaint before the real answer.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("XDG_RUNTIME_DIR"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
+#endif
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        err << "hog play: no display (" << SDL_GetError()
+            << "); run it under `xvfb-run -a hog play`, or replay a session without a window "
+               "with `hog sim`\n";
+        return false;
+    }
+    // SDL falls back on a display-less driver when it finds no display; that
+    // counts as none unless asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(wanted && driver == wanted)) {
+        err << "hog play: no display (SDL found only its " << driver
+            << " driver); run it under `xvfb-run -a hog play`, or replay a session without a "
+               "window with `hog sim`\n";
+        return false;
+    }
+
+    if (options.fullscreen) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)
+            options.size = {static_cast<float>(mode.w), static_cast<float>(mode.h)};
+    }
+    const int width = static_cast<int>(options.size.width);
+    const int height = static_cast<int>(options.size.height);
+    win.window = SDL_CreateWindow(
+        "Hidden Objects", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_SHOWN | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    if (!win.window) {
+        err << "hog play: cannot open a window (" << SDL_GetError()
+            << "); try `xvfb-run -a hog play` or `hog sim`\n";
+        return false;
+    }
+    win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!win.renderer) {
+        err << "hog play: no renderer for the window (" << SDL_GetError() << ")\n";
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(win.renderer, &info) == 0)
+        plat::platformLog(plat::LogPriority::Info, kTag, "%dx%d window, %s renderer", width, height,
+                          info.name);
+    // Drawing is in visible-size units whatever the window's pixels are.
+    SDL_RenderSetLogicalSize(win.renderer, width, height);
+    return true;
+}
+
+// The game with the window's back ends, and its frame loop until the window
+// closes.
+void playInWindow(const PlayOptions& options, Window& win) {
+    TtfFonts fonts(options.assets);
+    MixerAudio audio(options.assets);
+    SdlRenderer renderer(win.renderer, &fonts);
+    SdlGame::Options game_options;
+    game_options.size = options.size;
+    game_options.assets = options.assets;
+    game_options.store_file = options.store_file;
+    game_options.fonts = &fonts;
+    game_options.audio = &audio;
+    SdlGame game(std::move(game_options));
+    EventRouter events(game, options.size);
+    game.launch();
+
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const Uint64 start = SDL_GetPerformanceCounter();
+    Uint64 last = start;
+    bool shot_pending = !options.shot_file.empty();
+    bool running = true;
+    plat::DrawList list;
+    FrameStats stats(std::getenv("HOG_PLAY_FPS") != nullptr, freq, start);
+    while (running) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (events.handle(e)) {
+                case EventRouter::Outcome::Quit:
+                    running = false;
+                    break;
+                case EventRouter::Outcome::TexturesLost:
+                    renderer.dropTextures();
+                    break;
+                case EventRouter::Outcome::None:
+                    break;
+            }
+        }
+        events.settle();
+        const Uint64 now = SDL_GetPerformanceCounter();
+        game.advance(static_cast<double>(now - last) / freq);
+        last = now;
+
+        // Out of sight nothing is drawn; events are still read.
+        if (!game.inBackground()) {
+            game.engine().render(list);
+            renderer.draw(list);
+            if (shot_pending && static_cast<double>(now - start) / freq >= options.shot_at) {
+                shot_pending = false;
+                std::string shot_error;
+                if (saveWindowShot(win.renderer, options.shot_file, shot_error))
+                    plat::platformLog(plat::LogPriority::Info, kTag, "frame saved to %s",
+                                      options.shot_file.c_str());
+                else
+                    plat::platformLog(plat::LogPriority::Warn, kTag, "%s", shot_error.c_str());
+            }
+            SDL_RenderPresent(win.renderer);
+        }
+
+        // Sleep out the rest of the frame interval the game asked for.
+        const double interval = game.engine().director().animationInterval();
+        const Uint64 done = SDL_GetPerformanceCounter();
+        const double spent = static_cast<double>(done - now) / freq;
+        stats.frame(spent, done);
+        if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
+    }
+}
+
 }  // namespace
 
 int runPlay(const std::vector<std::string>& args, std::ostream& err) {
@@ -130,132 +257,15 @@ int runPlay(const std::vector<std::string>& args, std::ostream& err) {
         }
     }
 
-    // A touch is a touch and a click is a click; neither is copied into the other.
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-#if defined(__linux__) && !defined(__ANDROID__)
-    // Without a Wayland session, probing for one only prints libwayland's own
-    // complaint before the real answer.
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY") &&
-        !std::getenv("XDG_RUNTIME_DIR"))
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
-#endif
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        err << "hog play: no display (" << SDL_GetError()
-            << "); run it under `xvfb-run -a hog play`, or replay a session without a window "
-               "with `hog sim`\n";
-        return 1;
-    }
     struct SdlQuit {
         ~SdlQuit() { SDL_Quit(); }
     } sdl_quit;
-    // SDL falls back on a display-less driver when it finds no display; that
-    // counts as none unless asked for by name.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* wanted = std::getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && !(wanted && driver == wanted)) {
-        err << "hog play: no display (SDL found only its " << driver
-            << " driver); run it under `xvfb-run -a hog play`, or replay a session without a "
-               "window with `hog sim`\n";
-        return 1;
-    }
-
-    if (options.fullscreen) {
-        SDL_DisplayMode mode;
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)
-            options.size = {static_cast<float>(mode.w), static_cast<float>(mode.h)};
-    }
-    const int width = static_cast<int>(options.size.width);
-    const int height = static_cast<int>(options.size.height);
     Window win;
-    win.window = SDL_CreateWindow(
-        "Hidden Objects", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-        SDL_WINDOW_SHOWN | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-    if (!win.window) {
-        err << "hog play: cannot open a window (" << SDL_GetError()
-            << "); try `xvfb-run -a hog play` or `hog sim`\n";
-        return 1;
-    }
-    win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!win.renderer) {
-        err << "hog play: no renderer for the window (" << SDL_GetError() << ")\n";
-        return 1;
-    }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(win.renderer, &info) == 0)
-        plat::platformLog(plat::LogPriority::Info, kTag, "%dx%d window, %s renderer", width, height,
-                          info.name);
-    // Drawing is in visible-size units whatever the window's pixels are.
-    SDL_RenderSetLogicalSize(win.renderer, width, height);
-
+    if (!openWindow(options, win, err)) return 1;
     if (options.store_file.empty()) options.store_file = defaultStoreFile();
     if (!options.store_file.empty())
         plat::platformLog(plat::LogPriority::Info, kTag, "store: %s", options.store_file.c_str());
-
-    TtfFonts fonts(options.assets);
-    MixerAudio audio(options.assets);
-    SdlRenderer renderer(win.renderer, &fonts);
-    {
-        SdlGame::Options game_options;
-        game_options.size = options.size;
-        game_options.assets = options.assets;
-        game_options.store_file = options.store_file;
-        game_options.fonts = &fonts;
-        game_options.audio = &audio;
-        SdlGame game(std::move(game_options));
-        EventRouter events(game, options.size);
-        game.launch();
-
-        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-        const Uint64 start = SDL_GetPerformanceCounter();
-        Uint64 last = start;
-        bool shot_pending = !options.shot_file.empty();
-        bool running = true;
-        plat::DrawList list;
-        FrameStats stats(std::getenv("HOG_PLAY_FPS") != nullptr, freq, start);
-        while (running) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-                switch (events.handle(e)) {
-                    case EventRouter::Outcome::Quit:
-                        running = false;
-                        break;
-                    case EventRouter::Outcome::TexturesLost:
-                        renderer.dropTextures();
-                        break;
-                    case EventRouter::Outcome::None:
-                        break;
-                }
-            }
-            events.settle();
-            const Uint64 now = SDL_GetPerformanceCounter();
-            game.advance(static_cast<double>(now - last) / freq);
-            last = now;
-
-            // Out of sight nothing is drawn; events are still read.
-            if (!game.inBackground()) {
-                game.engine().render(list);
-                renderer.draw(list);
-                if (shot_pending && static_cast<double>(now - start) / freq >= options.shot_at) {
-                    shot_pending = false;
-                    std::string shot_error;
-                    if (saveWindowShot(win.renderer, options.shot_file, shot_error))
-                        plat::platformLog(plat::LogPriority::Info, kTag, "frame saved to %s",
-                                          options.shot_file.c_str());
-                    else
-                        plat::platformLog(plat::LogPriority::Warn, kTag, "%s", shot_error.c_str());
-                }
-                SDL_RenderPresent(win.renderer);
-            }
-
-            // Sleep out the rest of the frame interval the game asked for.
-            const double interval = game.engine().director().animationInterval();
-            const Uint64 done = SDL_GetPerformanceCounter();
-            const double spent = static_cast<double>(done - now) / freq;
-            stats.frame(spent, done);
-            if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
-        }
-    }
+    playInWindow(options, win);
     return 0;
 }
 
