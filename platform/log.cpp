@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/utf8.h"
+
 namespace plat {
 namespace {
 
@@ -67,7 +69,7 @@ void debugLog(const char* fmt, ...) {
     va_start(args, fmt);
     std::string s = vformat(fmt, args);
     va_end(args);
-    logSink().write(LogPriority::Debug, kDebugTag, s);
+    logSink().write(LogPriority::Debug, kDebugTag, validUtf8(s));
 }
 
 void platformLog(LogPriority priority, const char* tag, const char* fmt, ...) {
@@ -75,7 +77,7 @@ void platformLog(LogPriority priority, const char* tag, const char* fmt, ...) {
     va_start(args, fmt);
     std::string s = vformat(fmt, args);
     va_end(args);
-    logSink().write(priority, tag ? tag : "", s);
+    logSink().write(priority, validUtf8(tag ? tag : ""), validUtf8(s));
 }
 
 }  // namespace plat

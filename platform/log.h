@@ -1,5 +1,6 @@
 // The debug log and the platform log. Format strings are literals checked by
 // the compiler. Both work before any engine exists (they write to stderr).
+// A sink gets valid UTF-8 only: a byte that is not is replaced by U+FFFD.
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include "platform/embedded_image.h"
+#include "platform/utf8.h"
 
 namespace plat {
 
@@ -106,10 +107,7 @@ std::optional<double> parseNumber(std::string_view text) {
 }
 
 std::string quoted(std::string_view s) {
-    constexpr std::size_t kMax = 40;
-    std::string out(s.substr(0, kMax));
-    if (s.size() > kMax) out += "...";
-    return "'" + out + "'";
+    return "'" + excerpt(s, 40) + "'";
 }
 
 // A value element as a number: <real>, <integer>, <string> holding digits,

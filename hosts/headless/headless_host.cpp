@@ -266,7 +266,7 @@ Json dumpNode(plat::Node* node) {
 std::string HeadlessHost::dumpJson() {
     auto* s = scene();
     if (!s) return "null";
-    return dumpNode(s).dump();
+    return jsonLine(dumpNode(s));
 }
 
 }  // namespace hog

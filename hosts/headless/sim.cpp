@@ -147,9 +147,11 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
 
 namespace {
 
+// Each line is flushed as it is written: a run that dies late still leaves
+// everything it traced.
 struct StreamTrace : HeadlessHost::TraceSink {
     explicit StreamTrace(std::ostream& o) : out(o) {}
-    void event(const std::string& json_line) override { out << json_line << '\n'; }
+    void event(const std::string& json_line) override { out << json_line << '\n' << std::flush; }
     std::ostream& out;
 };
 
@@ -217,7 +219,7 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
         j["ev"] = "dump";
         j["scene"] = host.sceneClass();
         j["tree"] = nlohmann::ordered_json::parse(host.dumpJson());
-        out << j.dump() << '\n';
+        trace.event(j.dump());
     };
     int status = 0;
     while (host.time() + 1e-9 < until || pending_up) {

@@ -10,6 +10,10 @@ double tidy(double v) {
     return std::round(v * 1000.0) / 1000.0;
 }
 
+std::string jsonLine(const Json& j) {
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 namespace {
 
 const char* phaseName(plat::TouchPhase p) {
@@ -43,7 +47,7 @@ void TraceWriter::write(Json fields) {
     Json line;
     line["t"] = tidy(now());
     for (auto& [k, v] : fields.items()) line[k] = v;
-    sink_->event(line.dump());
+    sink_->event(jsonLine(line));
 }
 
 void TraceWriter::flushLabels() {

@@ -20,6 +20,9 @@ using Json = nlohmann::ordered_json;
 
 // Rounds away float noise so traces read as the game's design values.
 double tidy(double v);
+// One JSON line. File names, keys and texts may hold any bytes; the line is
+// valid UTF-8 all the same (U+FFFD for a stray byte), never a thrown error.
+std::string jsonLine(const Json& j);
 
 struct TraceSink {
     virtual ~TraceSink() = default;
