@@ -12,11 +12,18 @@ namespace {
 Engine* g_current = nullptr;
 App* g_app = nullptr;
 
-void updateTree(Node* node, Ticks dt) {
+// An update may add children: each node's children as they were when its
+// turn came are updated, from a stack shared by the whole walk so that a
+// frame allocates nothing once it has grown. Leaves push nothing.
+void updateTree(Node* node, Ticks dt, std::vector<Node*>& stack) {
     node->update(dt);
-    // A snapshot: an update may add children. Leaves need none.
     if (node->childCount() == 0) return;
-    for (Node* child : node->children()) updateTree(child, dt);
+    const std::size_t base = stack.size();
+    const std::vector<Node*>& kids = node->childrenView();
+    stack.insert(stack.end(), kids.begin(), kids.end());
+    const std::size_t end = stack.size();
+    for (std::size_t i = base; i < end; ++i) updateTree(stack[i], dt, stack);
+    stack.resize(base);
 }
 
 // Drawing cannot add children (draw is const), so the list is walked in place.
@@ -61,29 +68,35 @@ void Engine::queueTouch(TouchPhase phase, int id, Vec2 screen_point) {
     touch_queue_.push_back({phase, id, screen_point});
 }
 
+Touch* Engine::liveTouch(int id) {
+    for (Touch& t : live_touches_) {
+        if (t.id == id) return &t;
+    }
+    return nullptr;
+}
+
 void Engine::deliver(const QueuedTouch& t) {
     Scene* scene = director_.runningScene();
     bool claimed = false;
+    auto forget = [this](int id) {
+        std::erase_if(live_touches_, [id](const Touch& x) { return x.id == id; });
+    };
     if (t.phase == TouchPhase::Began) {
         // A touch that begins during a scene change is dropped whole: its
         // moves and its end go nowhere either.
         if (director_.acceptsTouches()) {
-            Touch& touch = live_touches_[t.id];
-            touch = Touch{t.id, t.point, t.point, t.point};
-            claimed = touches_.dispatch(scene, TouchPhase::Began, touch);
+            Touch* touch = liveTouch(t.id);
+            if (!touch) touch = &live_touches_.emplace_back();
+            *touch = Touch{t.id, t.point, t.point, t.point};
+            claimed = touches_.dispatch(scene, TouchPhase::Began, *touch);
         } else {
-            live_touches_.erase(t.id);
+            forget(t.id);
         }
-    } else {
-        auto it = live_touches_.find(t.id);
-        if (it != live_touches_.end()) {
-            Touch& touch = it->second;
-            touch.previous_location = touch.location;
-            touch.location = t.point;
-            if (director_.acceptsTouches()) claimed = touches_.dispatch(scene, t.phase, touch);
-            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled)
-                live_touches_.erase(it);
-        }
+    } else if (Touch* touch = liveTouch(t.id)) {
+        touch->previous_location = touch->location;
+        touch->location = t.point;
+        if (director_.acceptsTouches()) claimed = touches_.dispatch(scene, t.phase, *touch);
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled) forget(t.id);
     }
     if (observer_) observer_->onTouch(t.phase, t.point, claimed);
 }
@@ -92,15 +105,15 @@ void Engine::step(Ticks dt) {
     director_.applyPendingScene();
 
     // Handlers may queue further touches; those wait for the next frame.
-    std::deque<QueuedTouch> batch;
-    batch.swap(touch_queue_);
-    for (const QueuedTouch& t : batch) deliver(t);
+    touch_batch_.clear();
+    touch_batch_.swap(touch_queue_);
+    for (const QueuedTouch& t : touch_batch_) deliver(t);
 
     auto active = [this](const Node* n) { return isActive(n); };
     scheduler_.update(dt, active);
     actions_.update(dt, active);
     for (Scene* s : {director_.outgoingScene(), director_.runningScene()}) {
-        if (s && s->isRunning()) updateTree(s, dt);
+        if (s && s->isRunning()) updateTree(s, dt, update_stack_);
     }
 
     director_.advanceTransition(dt);

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/action.h"
 #include "platform/ads.h"
@@ -100,8 +101,13 @@ private:
     TextureCache textures_;
     FontMetrics* fonts_;
     std::string asset_folder_;
-    std::deque<QueuedTouch> touch_queue_;
-    std::map<int, Touch> live_touches_;
+    // Vectors swapped a frame at a time and a few live touches found by id:
+    // delivering a tap allocates nothing once they have grown.
+    std::vector<QueuedTouch> touch_queue_;
+    std::vector<QueuedTouch> touch_batch_;
+    std::vector<Touch> live_touches_;
+    Touch* liveTouch(int id);
+    std::vector<Node*> update_stack_;
     Ticks now_ = 0;
     std::uint64_t frames_ = 0;
     EngineObserver* observer_ = nullptr;

@@ -12,21 +12,40 @@ namespace plat {
 
 namespace {
 
-// A node's place in the drawing order of the tree under `root`, as the path
-// from the root: each step is a child's (2 z, arrival); the node itself ends
-// the path with (-1, 0), between its children below 0 and the rest. Greater
-// keys are drawn later. False when the node is not under `root`.
-using OrderKey = std::vector<std::pair<std::int64_t, std::uint64_t>>;
+// Steps from `root` down to `node`, or -1 when the node is not under it.
+int depthUnder(const Node* node, const Node* root) {
+    int d = 0;
+    for (const Node* n = node; n; n = n->parent(), ++d) {
+        if (n == root) return d;
+    }
+    return -1;
+}
 
-bool orderKey(const Node* node, const Node* root, OrderKey& key) {
-    key.clear();
-    key.push_back({-1, 0});
-    const Node* n = node;
-    for (; n && n != root; n = n->parent())
-        key.push_back({2 * std::int64_t{n->zOrder()}, n->arrival()});
-    if (!n) return false;
-    std::reverse(key.begin(), key.end());
-    return true;
+const Node* up(const Node* n, int steps) {
+    for (; steps > 0; --steps) n = n->parent();
+    return n;
+}
+
+// Whether `a` is drawn after `b` in the tree they share (depths given). A
+// child below z 0 is drawn before its parent, the others after it; siblings
+// by z, then by order of adding. Walks the two paths, no keys to build.
+bool drawnAfter(const Node* a, int da, const Node* b, int db) {
+    if (a == b) return false;
+    if (da > db) {
+        const Node* below = up(a, da - db - 1);
+        if (below->parent() == b) return below->zOrder() >= 0;
+        a = below->parent();
+    } else if (db > da) {
+        const Node* below = up(b, db - da - 1);
+        if (below->parent() == a) return below->zOrder() < 0;
+        b = below->parent();
+    }
+    while (a->parent() != b->parent()) {
+        a = a->parent();
+        b = b->parent();
+    }
+    if (a->zOrder() != b->zOrder()) return a->zOrder() > b->zOrder();
+    return a->arrival() > b->arrival();
 }
 
 bool inside(const Node* node, const Node* ancestor) {
@@ -56,16 +75,22 @@ TouchListener* TouchDispatcher::add(Node* node, std::unique_ptr<TouchListener> l
     return raw;
 }
 
+void TouchDispatcher::markRemoved(TouchListener* l) {
+    if (l->removed_) return;
+    l->removed_ = true;
+    ++removed_count_;
+}
+
 void TouchDispatcher::remove(TouchListener* listener) {
     for (Entry& e : entries_) {
-        if (e.listener.get() == listener) e.listener->removed_ = true;
+        if (e.listener.get() == listener) markRemoved(e.listener.get());
     }
     compact();
 }
 
 void TouchDispatcher::removeFor(const Node* node) {
     for (Entry& e : entries_) {
-        if (e.listener->node_ == node) e.listener->removed_ = true;
+        if (e.listener->node_ == node) markRemoved(e.listener.get());
     }
     compact();
 }
@@ -74,7 +99,8 @@ void TouchDispatcher::removeAllOf(const Screen* screen) {
     if (!screen) return;
     for (Entry& e : entries_) {
         // Only live listeners are asked: a removed one's node may be gone.
-        if (!e.listener->removed_ && inside(e.listener->node_, screen)) e.listener->removed_ = true;
+        if (!e.listener->removed_ && inside(e.listener->node_, screen))
+            markRemoved(e.listener.get());
     }
     compact();
 }
@@ -86,8 +112,7 @@ std::size_t TouchDispatcher::countFor(const Node* node) const {
 }
 
 std::size_t TouchDispatcher::size() const {
-    return static_cast<std::size_t>(std::count_if(
-        entries_.begin(), entries_.end(), [](const Entry& e) { return !e.listener->removed_; }));
+    return entries_.size() - removed_count_;
 }
 
 void TouchDispatcher::clearClaims() {
@@ -97,38 +122,32 @@ void TouchDispatcher::clearClaims() {
 void TouchDispatcher::compact() {
     // Handlers may remove listeners (their own among them) while a touch is
     // delivered; they are only marked until the delivery is over.
-    if (dispatching_ > 0) return;
-    claims_.erase(std::remove_if(claims_.begin(), claims_.end(),
-                                 [](const Claim& c) { return c.listener->removed_; }),
-                  claims_.end());
-    const std::size_t before = entries_.size();
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [](const Entry& e) { return e.listener->removed_; }),
-                   entries_.end());
+    if (dispatching_ > 0 || removed_count_ == 0) return;
+    std::erase_if(claims_, [](const Claim& c) { return c.listener->removed_; });
+    std::erase_if(entries_, [](const Entry& e) { return e.listener->removed_; });
+    removed_count_ = 0;
     // The cached order holds pointers to the listeners just destroyed.
-    if (entries_.size() != before) ++entries_version_;
+    ++entries_version_;
 }
 
-void TouchDispatcher::rebuildOrder(const Node* scene) {
-    struct Ranked {
-        TouchListener* listener;
-        OrderKey key;
-    };
-    std::vector<Ranked> ranked;
-    OrderKey key;
-    for (const Entry& e : entries_) {
-        TouchListener* l = e.listener.get();
-        if (l->removed_ || !orderKey(l->node_, scene, key)) continue;
-        ranked.push_back({l, key});
+bool TouchDispatcher::orderStale(const Node* scene) const {
+    return order_scene_ != scene || order_entries_ != entries_version_ ||
+           (order_has_outsiders_ && order_graph_ != Node::graphVersion());
+}
+
+void TouchDispatcher::rankInto(const Node* scene, std::vector<Ranked>& out) const {
+    out.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        TouchListener* l = entries_[i].listener.get();
+        if (l->removed_) continue;
+        out.push_back({l, i, depthUnder(l->node_, scene)});
     }
-    // Stable: listeners of one node keep the order of adding.
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const Ranked& a, const Ranked& b) { return a.key > b.key; });
-    order_.clear();
-    for (const Ranked& r : ranked) order_.push_back(r.listener);
-    order_scene_ = scene;
-    order_graph_ = Node::graphVersion();
-    order_entries_ = entries_version_;
+    // Outsiders are left out; the rest top first.
+    std::erase_if(out, [](const Ranked& r) { return r.depth < 0; });
+    std::sort(out.begin(), out.end(), [](const Ranked& a, const Ranked& b) {
+        if (a.listener->node_ == b.listener->node_) return a.index < b.index;
+        return drawnAfter(a.listener->node_, a.depth, b.listener->node_, b.depth);
+    });
 }
 
 bool TouchDispatcher::dispatch(Node* scene, TouchPhase phase, Touch& touch) {
@@ -139,13 +158,29 @@ bool TouchDispatcher::dispatch(Node* scene, TouchPhase phase, Touch& touch) {
         // A new touch with the id of one never ended starts afresh.
         std::erase_if(claims_, [&](const Claim& c) { return c.touch_id == touch.id; });
 
-        // What is drawn on top is asked first; the order holds until the tree
-        // or the listeners change.
-        if (order_scene_ != scene || order_graph_ != Node::graphVersion() ||
-            order_entries_ != entries_version_)
-            rebuildOrder(scene);
-        const std::vector<TouchListener*> candidates = order_;
-        for (TouchListener* l : candidates) {
+        // What is drawn on top is asked first; the order holds until the
+        // listeners change or a node with one joins the tree. A touch
+        // dispatched from inside a handler ranks on its own, since the outer
+        // one is still walking order_.
+        std::vector<Ranked> nested;
+        const std::vector<Ranked>* order = &order_;
+        if (orderStale(scene)) {
+            if (dispatching_ == 1) {
+                const std::size_t live = entries_.size() - removed_count_;
+                rankInto(scene, order_);
+                order_scene_ = scene;
+                order_graph_ = Node::graphVersion();
+                order_entries_ = entries_version_;
+                order_has_outsiders_ = order_.size() != live;
+            } else {
+                rankInto(scene, nested);
+                order = &nested;
+            }
+        }
+        // Listeners added by a handler land in entries_, not here; removed
+        // ones stay allocated until the delivery is over.
+        for (const Ranked& r : *order) {
+            TouchListener* l = r.listener;
             if (l->removed_ || !l->onTouchBegan) continue;
             if (!l->onTouchBegan(&touch, nullptr)) continue;
             if (!l->removed_) claims_.push_back({touch.id, l});
@@ -153,13 +188,25 @@ bool TouchDispatcher::dispatch(Node* scene, TouchPhase phase, Touch& touch) {
             if (l->swallow_touches) break;
         }
     } else {
-        std::vector<TouchListener*> claimers;
+        // Handlers may change the claims: those of this touch are taken
+        // first, into a few slots on the stack (more only with many
+        // listeners that do not swallow).
+        constexpr std::size_t kSlots = 8;
+        TouchListener* slots[kSlots];
+        std::vector<TouchListener*> more;
+        std::size_t count = 0;
         for (const Claim& c : claims_) {
-            if (c.touch_id == touch.id) claimers.push_back(c.listener);
+            if (c.touch_id != touch.id) continue;
+            if (count < kSlots)
+                slots[count] = c.listener;
+            else
+                more.push_back(c.listener);
+            ++count;
         }
         if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
             std::erase_if(claims_, [&](const Claim& c) { return c.touch_id == touch.id; });
-        for (TouchListener* l : claimers) {
+        for (std::size_t i = 0; i < count; ++i) {
+            TouchListener* l = i < kSlots ? slots[i] : more[i - kSlots];
             if (l->removed_ || !inside(l->node_, scene)) continue;
             auto& handler = phase == TouchPhase::Moved   ? l->onTouchMoved
                             : phase == TouchPhase::Ended ? l->onTouchEnded

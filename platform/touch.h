@@ -72,15 +72,29 @@ private:
     };
     std::vector<Claim> claims_;
     int dispatching_ = 0;
+    // Listeners marked removed and not yet swept out.
+    std::size_t removed_count_ = 0;
+    void markRemoved(TouchListener* l);
     void compact();
 
-    // Began's listeners, top first, for the scene and versions below.
-    void rebuildOrder(const Node* scene);
-    std::vector<TouchListener*> order_;
+    // Began's listeners, top first, for the scene and versions below. Built
+    // in place: a dispatch allocates nothing once the buffers have grown.
+    struct Ranked {
+        TouchListener* listener;
+        std::size_t index;  // in entries_: listeners of one node keep the order of adding
+        int depth;          // steps below the scene
+    };
+    bool orderStale(const Node* scene) const;
+    void rankInto(const Node* scene, std::vector<Ranked>& out) const;
+    std::vector<Ranked> order_;
     const Node* order_scene_ = nullptr;
     std::uint64_t order_graph_ = 0;
     std::uint64_t order_entries_ = 0;
     std::uint64_t entries_version_ = 1;
+    // Some live listener's node was outside the scene: attaching it would
+    // change the order. Otherwise a node's path never changes once it is in
+    // the tree, so new nodes (a label a tap adds) leave the order as it is.
+    bool order_has_outsiders_ = false;
 };
 
 }  // namespace plat

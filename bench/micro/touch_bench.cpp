@@ -15,6 +15,7 @@
 #include "hosts/headless/headless_host.h"
 #include "platform/engine.h"
 #include "platform/node.h"
+#include "platform/screen.h"
 #include "platform/touch.h"
 
 namespace {
@@ -149,8 +150,87 @@ void base(benchmark::State& state) {
         static_cast<double>(claimed) / static_cast<double>(state.iterations());
 }
 
+// The dispatch decision alone: the same boxes as nodes of a scene, each with
+// a listener that claims a tap inside its box (drawn top first in the
+// baseline's order), against a scan of those boxes that stops at the first
+// hit. Each tap is a began and an ended, as the engine delivers it.
+const Boxes& levelBoxes() {
+    static const Boxes b = boxesOf(*openLevel());
+    return b;
+}
+
+std::vector<plat::Rect> decisionBoxes() {
+    const Boxes& b = levelBoxes();
+    std::vector<plat::Rect> boxes{b.pause, b.sound, b.bulb};
+    for (int k : kHitChain) boxes.push_back(b.objects[k]);
+    boxes.push_back({{kPlayLeft, 0}, {kPlayRight - kPlayLeft, kPlayTop}});
+    return boxes;
+}
+
+struct DecisionScene {
+    plat::Engine engine{plat::Size{1024, 768}, plat::Backends{}};
+    plat::Scene* scene = nullptr;
+    explicit DecisionScene(const std::vector<plat::Rect>& boxes) {
+        plat::EngineScope scope(engine);
+        auto s = plat::Scene::create();
+        scene = s.get();
+        engine.director().runWithScene(std::move(s));
+        engine.step(10);
+        const int n = static_cast<int>(boxes.size());
+        for (int i = 0; i < n; ++i) {
+            plat::Node* node = scene->addChild(std::make_unique<plat::Node>(), n - i);
+            auto l = std::make_unique<plat::TouchListener>();
+            const plat::Rect box = boxes[static_cast<std::size_t>(i)];
+            l->onTouchBegan = [box](plat::Touch* t, plat::Event*) {
+                return box.contains(t->getLocation());
+            };
+            l->onTouchEnded = [](plat::Touch*, plat::Event*) {};
+            engine.touches().add(node, std::move(l));
+        }
+    }
+};
+
+void oursDecision(benchmark::State& state) {
+    static const auto boxes = decisionBoxes();
+    static auto* w = new DecisionScene(boxes);  // never destroyed, as the other worlds
+    const auto taps = script(levelBoxes(), false);
+    plat::EngineScope scope(w->engine);
+    std::int64_t claimed = 0;
+    for (auto _ : state) {
+        int id = 1;
+        for (plat::Vec2 p : taps) claimed += tap(w->engine, w->scene, id++, p);
+    }
+    state.SetItemsProcessed(state.iterations() * kTaps);
+    state.counters["claimed"] =
+        static_cast<double>(claimed) / static_cast<double>(state.iterations());
+}
+
+void baseDecision(benchmark::State& state) {
+    static const auto boxes = decisionBoxes();
+    const auto taps = script(levelBoxes(), false);
+    std::int64_t claimed = 0;
+    for (auto _ : state) {
+        for (plat::Vec2 p : taps) {
+            int hit = -1;
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                if (boxes[i].contains(p)) {
+                    hit = static_cast<int>(i);
+                    break;
+                }
+            }
+            benchmark::DoNotOptimize(hit);
+            claimed += hit >= 0;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kTaps);
+    state.counters["claimed"] =
+        static_cast<double>(claimed) / static_cast<double>(state.iterations());
+}
+
 }  // namespace
 
+BENCHMARK(oursDecision)->Name("touch/ours/decision")->Unit(benchmark::kMillisecond);
+BENCHMARK(baseDecision)->Name("touch/base/decision")->Unit(benchmark::kMillisecond);
 BENCHMARK(ours<false>)->Name("touch/ours/script")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(base<false>)->Name("touch/base/script")->Unit(benchmark::kMillisecond);
 BENCHMARK(ours<true>)->Name("touch/ours/unclaimed")->Unit(benchmark::kMillisecond)->Iterations(1);
