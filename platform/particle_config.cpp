@@ -1,12 +1,12 @@
 #include "platform/particle_config.h"
 
 #include <atomic>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <pugixml.hpp>
 
 #include "platform/embedded_image.h"
+#include "platform/parse.h"
 #include "platform/utf8.h"
 
 namespace plat {
@@ -93,16 +93,14 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// Locale-independent; an empty value reads as 0, as editors write them.
-std::optional<double> parseNumber(std::string_view text) {
+// As editors write them: spaces around, a leading "+", and an empty value
+// for 0.
+std::optional<double> valueNumber(std::string_view text) {
     text = trim(text);
     if (text.empty()) return 0.0;
     if (text.front() == '+') text.remove_prefix(1);
     double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
-        return std::nullopt;
-    }
+    if (!parseNumber(text, v)) return std::nullopt;
     return v;
 }
 
@@ -117,7 +115,7 @@ std::optional<double> numberOf(const pugi::xml_node& value) {
     if (tag == "true") return 1.0;
     if (tag == "false") return 0.0;
     if (tag == "real" || tag == "integer" || tag == "string")
-        return parseNumber(value.child_value());
+        return valueNumber(value.child_value());
     return std::nullopt;
 }
 

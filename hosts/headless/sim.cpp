@@ -11,6 +11,7 @@
 #include "app/screen_classes.h"
 #include "hosts/common/host_common.h"
 #include "hosts/headless/headless_host.h"
+#include "platform/parse.h"
 
 namespace hog {
 
@@ -51,7 +52,7 @@ bool parseScript(const std::string& text, std::vector<ScriptLine>& out, ScriptEr
         };
         ScriptLine line;
         line.line = number;
-        if (!parseNumber(w[0], line.t) || line.t < 0)
+        if (!plat::parseNumber(w[0], line.t) || line.t < 0)
             return fail("time '" + w[0] + "' is not a number of seconds >= 0");
         if (line.t < last_t) return fail("time " + w[0] + " is earlier than the line before");
         if (w.size() < 2) return fail("missing command after the time");
@@ -70,7 +71,7 @@ bool parseScript(const std::string& text, std::vector<ScriptLine>& out, ScriptEr
             matched = true;
             if (w.size() != 4) return fail(cmd + " takes a design point: T " + cmd + " X Y");
             double x = 0, y = 0;
-            if (!parseNumber(w[2], x) || !parseNumber(w[3], y))
+            if (!plat::parseNumber(w[2], x) || !plat::parseNumber(w[3], y))
                 return fail("point '" + w[2] + " " + w[3] + "' is not two numbers");
             // A number past a float's range would become an infinite touch point.
             if (std::abs(x) > std::numeric_limits<float>::max() ||
@@ -116,7 +117,7 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
         } else if (a == "--until") {
             double s = 0;
             if (!value(v)) return false;
-            if (!parseNumber(v, s) || s < 0 || s > 1e6) {
+            if (!plat::parseNumber(v, s) || s < 0 || s > 1e6) {
                 error = "--until '" + v + "' is not a number of seconds from 0 to 1000000";
                 return false;
             }

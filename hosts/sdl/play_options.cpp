@@ -1,6 +1,7 @@
 #include "hosts/sdl/play_options.h"
 
 #include "hosts/common/host_common.h"
+#include "platform/parse.h"
 
 namespace hog {
 
@@ -65,8 +66,8 @@ bool parsePlayOptions(const std::vector<std::string>& args, PlayOptions& out, st
 bool parsePlayShot(const std::string& value, PlayOptions& out, std::string& error) {
     const auto colon = value.rfind(':');
     double at = 0;
-    if (colon == std::string::npos || colon == 0 || !parseNumber(value.substr(colon + 1), at) ||
-        at < 0) {
+    if (colon == std::string::npos || colon == 0 ||
+        !plat::parseNumber(value.substr(colon + 1), at) || at < 0) {
         error = "HOG_PLAY_SHOT '" + value + "' is not FILE:SECONDS";
         return false;
     }
