@@ -9,6 +9,11 @@ AppDelegate::AppDelegate() = default;
 
 AppDelegate::~AppDelegate() = default;
 
+std::unique_ptr<plat::App> AppDelegate::create() {
+    // Here, inside the class, the private base is in reach.
+    return std::unique_ptr<plat::App>(new AppDelegate);
+}
+
 bool AppDelegate::onLaunch() {
     plat::Engine& eng = plat::engine();
     plat::Director& director = eng.director();

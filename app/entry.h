@@ -2,6 +2,10 @@
 // the hosts call the same function with null arguments.
 #pragma once
 
+#include <memory>
+
+#include "platform/engine.h"
+
 #if defined(__ANDROID__) || defined(HOG_WITH_JNI)
 #include <jni.h>
 #else
@@ -19,4 +23,8 @@ namespace hog {
 // Puts the globals back to the values the library is loaded with, as a new
 // process would find them (hosts that start the game more than once).
 void resetGlobals();
+// The app object the entry hook made, handed to the host that runs the game
+// (null if the hook has not run since the last call). The host ends it before
+// its engine; on Android nobody takes it and it lives as long as the library.
+std::unique_ptr<plat::App> takeApp();
 }  // namespace hog

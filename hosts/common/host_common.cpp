@@ -1,21 +1,23 @@
 #include "hosts/common/host_common.h"
 
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 
 #include "app/entry.h"
 #include "platform/engine.h"
+#include "platform/parse.h"
 
 namespace hog {
 
-void startApp() {
+std::unique_ptr<plat::App> startApp() {
     resetGlobals();
     Java_com_studio_hiddenobjects_AppActivity_nativeInit(nullptr, nullptr);
-    if (auto* app = plat::App::instance()) {
+    auto app = takeApp();
+    if (app) {
         app->setContextAttributes();
         app->onLaunch();
     }
+    return app;
 }
 
 std::string defaultAssetDir() {
@@ -30,18 +32,12 @@ std::string defaultAssetDir() {
     return HOG_DEFAULT_ASSET_DIR;
 }
 
-bool parseNumber(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end && std::isfinite(out);
-}
-
 bool parseSize(const std::string& s, plat::Size& out) {
     const auto x = s.find('x');
     if (x == std::string::npos) return false;
     double w = 0, h = 0;
-    if (!parseNumber(s.substr(0, x), w) || !parseNumber(s.substr(x + 1), h)) return false;
+    if (!plat::parseNumber(s.substr(0, x), w) || !plat::parseNumber(s.substr(x + 1), h))
+        return false;
     if (w < 1 || h < 1 || w > 16384 || h > 16384 || w != std::floor(w) || h != std::floor(h))
         return false;
     out = {static_cast<float>(w), static_cast<float>(h)};

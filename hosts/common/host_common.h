@@ -2,21 +2,22 @@
 // the asset pack, and read the numbers and sizes of its command line.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "platform/engine.h"
 #include "platform/geometry.h"
 
 namespace hog {
 
 // Globals as the library is loaded with, the native entry hook, the
 // context-attributes handler and the launch handler, in the app's order.
-void startApp();
+// The caller owns the app object and ends it before its engine.
+std::unique_ptr<plat::App> startApp();
 
 // An "assets" folder beside the executable, else the build tree's pack.
 std::string defaultAssetDir();
 
-// A whole, finite decimal number (locale-independent); false otherwise.
-bool parseNumber(const std::string& s, double& out);
 // "WIDTHxHEIGHT" in whole pixels, 1 to 16384 a side.
 bool parseSize(const std::string& s, plat::Size& out);
 

@@ -42,7 +42,7 @@ struct HeadlessHost::Impl {
         // The app object outlives every scene in a real process; here the
         // host ends both, scenes first.
         engine->setObserver(nullptr);
-        delete plat::App::instance();
+        app.reset();
         scope.reset();
         engine.reset();
     }
@@ -60,6 +60,7 @@ struct HeadlessHost::Impl {
     StoreRecorder store;
     std::unique_ptr<plat::Engine> engine;
     std::unique_ptr<plat::EngineScope> scope;
+    std::unique_ptr<plat::App> app;
     int next_touch_id = 1;
     int held_touch = 0;
 };
@@ -76,7 +77,7 @@ const HeadlessHost::Options& HeadlessHost::options() const {
 }
 
 void HeadlessHost::launch() {
-    startApp();
+    impl_->app = startApp();
     impl_->trace.flushLabels();
 }
 
@@ -146,11 +147,11 @@ void HeadlessHost::touchUp(plat::Vec2 design) {
 }
 
 void HeadlessHost::background() {
-    if (auto* app = plat::App::instance()) app->onBackground();
+    if (impl_->app) impl_->app->onBackground();
 }
 
 void HeadlessHost::foreground() {
-    if (auto* app = plat::App::instance()) app->onForeground();
+    if (impl_->app) impl_->app->onForeground();
 }
 
 plat::Scene* HeadlessHost::scene() {

@@ -44,13 +44,13 @@ SdlGame::SdlGame(Options options)
 SdlGame::~SdlGame() {
     // The app object goes before the engine, as in the headless host; neither
     // writes the store, so nothing reaches the file that the game did not flush.
-    delete plat::App::instance();
+    app_.reset();
     scope_.reset();
     engine_.reset();
 }
 
 void SdlGame::launch() {
-    startApp();
+    app_ = startApp();
 }
 
 plat::Ticks SdlGame::advance(double seconds) {
@@ -80,14 +80,14 @@ void SdlGame::background() {
     if (background_) return;
     background_ = true;
     plat::platformLog(plat::LogPriority::Info, "sdl", "in the background");
-    if (auto* app = plat::App::instance()) app->onBackground();
+    if (app_) app_->onBackground();
 }
 
 void SdlGame::foreground() {
     if (!background_) return;
     background_ = false;
     plat::platformLog(plat::LogPriority::Info, "sdl", "in the foreground");
-    if (auto* app = plat::App::instance()) app->onForeground();
+    if (app_) app_->onForeground();
 }
 
 }  // namespace hog

@@ -58,6 +58,7 @@ private:
     LoggingAds ads_;
     std::unique_ptr<plat::Engine> engine_;
     std::unique_ptr<plat::EngineScope> scope_;
+    std::unique_ptr<plat::App> app_;
     std::int64_t carry_ = 0;  // nanosecond-ticks not yet stepped
     bool background_ = false;
 };

@@ -227,3 +227,22 @@ TEST(ShellStartup, BackgroundAndForeground) {
 }
 
 }  // namespace
+
+namespace {
+
+// The app object lives as long as the host that started it, and a second
+// launch replaces the first rather than leaving two handlers about.
+TEST(ShellStartup, AppObjectEndsWithItsHost) {
+    {
+        HeadlessHost host;
+        EXPECT_EQ(plat::App::instance(), nullptr);
+        host.launch();
+        EXPECT_NE(plat::App::instance(), nullptr);
+        host.launch();
+        EXPECT_NE(plat::App::instance(), nullptr);
+        EXPECT_EQ(hog::takeApp(), nullptr) << "the host did not take the app object";
+    }
+    EXPECT_EQ(plat::App::instance(), nullptr);
+}
+
+}  // namespace
