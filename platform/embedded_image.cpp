@@ -1,11 +1,15 @@
 #include "platform/embedded_image.h"
 
+#include <tiffio.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace plat {
 
@@ -37,46 +41,81 @@ bool looksCompressed(const std::vector<std::uint8_t>& d) {
            ((d[0] << 8) | d[1]) % 31 == 0;
 }
 
-// Little or big endian reads with the bounds already checked by the caller.
-struct TiffReader {
+constexpr const char* kTiffName = "embedded texture";
+
+// libtiff reading from memory: the embedded bytes, never written.
+struct MemoryTiff {
     const std::uint8_t* data;
-    std::size_t size;
-    bool big;
-
-    bool in(std::uint64_t offset, std::uint64_t len) const {
-        return offset <= size && len <= size - offset;
-    }
-    std::uint32_t u16(std::size_t at) const {
-        return big ? (data[at] << 8) | data[at + 1] : data[at] | (data[at + 1] << 8);
-    }
-    std::uint32_t u32(std::size_t at) const {
-        std::uint32_t b0 = data[at], b1 = data[at + 1], b2 = data[at + 2], b3 = data[at + 3];
-        return big ? (b0 << 24) | (b1 << 16) | (b2 << 8) | b3
-                   : b0 | (b1 << 8) | (b2 << 16) | (b3 << 24);
-    }
+    std::uint64_t size;
+    std::uint64_t pos = 0;
+    std::string error;  // libtiff's first complaint
 };
 
-struct TiffEntry {
-    std::uint32_t type = 0;
-    std::uint32_t count = 0;
-    std::size_t value_at = 0;  // where the values start
-};
-
-// Reads entry values of type BYTE, SHORT or LONG; false on anything else.
-bool tiffValues(const TiffReader& r, const TiffEntry& e, std::size_t max_count,
-                std::vector<std::uint32_t>& out) {
-    std::size_t width = e.type == 1 ? 1 : e.type == 3 ? 2 : e.type == 4 ? 4 : 0;
-    if (width == 0 || e.count == 0 || e.count > max_count) return false;
-    std::size_t at = e.value_at;
-    if (static_cast<std::uint64_t>(e.count) * width > 4) at = r.u32(e.value_at);
-    if (!r.in(at, static_cast<std::uint64_t>(e.count) * width)) return false;
-    out.clear();
-    for (std::size_t i = 0; i < e.count; ++i) {
-        std::size_t p = at + i * width;
-        out.push_back(width == 1 ? r.data[p] : width == 2 ? r.u16(p) : r.u32(p));
-    }
-    return true;
+tmsize_t tiffRead(thandle_t h, void* buf, tmsize_t n) {
+    auto* m = static_cast<MemoryTiff*>(h);
+    if (n <= 0 || m->pos >= m->size) return 0;
+    const std::uint64_t take =
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(n), m->size - m->pos);
+    std::memcpy(buf, m->data + m->pos, take);
+    m->pos += take;
+    return static_cast<tmsize_t>(take);
 }
+
+tmsize_t tiffWrite(thandle_t, void*, tmsize_t) {
+    return -1;
+}
+
+toff_t tiffSeek(thandle_t h, toff_t off, int whence) {
+    auto* m = static_cast<MemoryTiff*>(h);
+    // toff_t is unsigned: a negative offset from the current or last byte
+    // arrives wrapped, and wraps back here.
+    const std::uint64_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->size : 0;
+    const std::uint64_t to = base + off;
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END)
+        return static_cast<toff_t>(-1);
+    m->pos = to;
+    return to;
+}
+
+int tiffClose(thandle_t) {
+    return 0;
+}
+
+toff_t tiffSize(thandle_t h) {
+    return static_cast<MemoryTiff*>(h)->size;
+}
+
+int tiffMap(thandle_t, void**, toff_t*) {
+    return 0;
+}
+
+void tiffUnmap(thandle_t, void*, toff_t) {}
+
+int tiffComplaint(TIFF*, void* user, const char* module, const char* fmt, va_list ap) {
+    auto* m = static_cast<MemoryTiff*>(user);
+    if (m->error.empty()) {
+        char text[256];
+        std::vsnprintf(text, sizeof text, fmt, ap);
+        // The module is often just the name given at the open.
+        const bool named = module && *module && std::strcmp(module, kTiffName) != 0;
+        m->error = named ? std::string(module) + ": " + text : std::string(text);
+    }
+    return 1;  // handled: nothing reaches stderr
+}
+
+int tiffIgnore(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
+
+// Closes the handle and the options on every way out.
+struct TiffHandle {
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFF* tif = nullptr;
+    ~TiffHandle() {
+        if (tif) TIFFClose(tif);
+        TIFFOpenOptionsFree(options);
+    }
+};
 
 }  // namespace
 
@@ -149,118 +188,86 @@ bool inflateData(const std::uint8_t* data, std::size_t size, std::size_t limit,
 }
 
 bool decodeTiff(const std::uint8_t* data, std::size_t size, Image& out, std::string& error) {
-    error = "unsupported embedded texture format (TIFF)";
-    if (size < 8) return false;
-    TiffReader r{data, size, data[0] == 'M'};
-    if (r.u16(2) != 42) return false;
-    std::size_t ifd = r.u32(4);
-    if (!r.in(ifd, 2)) return false;
-    std::size_t count = r.u16(ifd);
-    if (!r.in(ifd + 2, count * 12u)) return false;
-
-    std::uint32_t width = 0, height = 0, compression = 1, photometric = 2, spp = 1, planar = 1;
-    std::uint32_t rows_per_strip = UINT32_MAX, extra = 0;
-    std::vector<std::uint32_t> bits{8}, offsets, byte_counts, v;
-    constexpr std::size_t kMaxStrips = 1u << 16;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::size_t at = ifd + 2 + i * 12;
-        std::uint32_t tag = r.u16(at);
-        TiffEntry e{r.u16(at + 2), r.u32(at + 4), at + 8};
-        auto one = [&](std::uint32_t& dst) {
-            if (!tiffValues(r, e, 1, v)) return false;
-            dst = v[0];
-            return true;
-        };
-        bool ok = true;
-        switch (tag) {
-            case 256:
-                ok = one(width);
-                break;
-            case 257:
-                ok = one(height);
-                break;
-            case 258:
-                ok = tiffValues(r, e, 8, bits);
-                break;
-            case 259:
-                ok = one(compression);
-                break;
-            case 262:
-                ok = one(photometric);
-                break;
-            case 273:
-                ok = tiffValues(r, e, kMaxStrips, offsets);
-                break;
-            case 277:
-                ok = one(spp);
-                break;
-            case 278:
-                ok = one(rows_per_strip);
-                break;
-            case 279:
-                ok = tiffValues(r, e, kMaxStrips, byte_counts);
-                break;
-            case 284:
-                ok = one(planar);
-                break;
-            case 338:
-                ok = tiffValues(r, e, 8, v);
-                if (ok) extra = v[0];
-                break;
-            default:
-                break;
-        }
-        if (!ok) {
-            error = "malformed embedded TIFF";
-            return false;
-        }
-    }
-    if (compression != 1) {
-        error = "unsupported embedded texture format (compressed TIFF)";
-        return false;
-    }
-    bool layout_ok = spp >= 1 && spp <= 4 && planar == 1 &&
-                     (photometric == 1 || photometric == 2) &&
-                     (photometric == 1 ? spp <= 2 : spp >= 3) &&
-                     std::all_of(bits.begin(), bits.end(), [](std::uint32_t b) { return b == 8; });
-    if (!layout_ok) return false;
-    constexpr std::uint64_t kMaxPixels = kMaxInflatedSize / 4;
-    if (width == 0 || height == 0 || static_cast<std::uint64_t>(width) * height > kMaxPixels) {
-        error = "embedded TIFF has a bad size";
-        return false;
-    }
-    rows_per_strip = std::clamp<std::uint32_t>(rows_per_strip, 1, height);
-    std::size_t strips = (height + rows_per_strip - 1) / rows_per_strip;
-    if (offsets.size() < strips) {
+    // Messages outside a handle (the codecs' registration, say) would go to
+    // stderr; the per-handle ones below say what went wrong instead.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] {
+        TIFFSetErrorHandler(nullptr);
+        TIFFSetWarningHandler(nullptr);
+    });
+    if (!data || size < 8) {
         error = "malformed embedded TIFF";
         return false;
     }
-    const bool has_alpha = spp == 2 || spp == 4;
-    const bool premultiplied = has_alpha && extra == 1;
-    const std::size_t row_bytes = static_cast<std::size_t>(width) * spp;
-
+    MemoryTiff mem{data, size, 0, {}};
+    TiffHandle h;
+    if (!h.options) {
+        error = "embedded TIFF cannot be decoded: out of memory";
+        return false;
+    }
+    TIFFOpenOptionsSetErrorHandlerExtR(h.options, tiffComplaint, &mem);
+    TIFFOpenOptionsSetWarningHandlerExtR(h.options, tiffIgnore, nullptr);
+    // No one buffer of a texture within the limits needs more.
+    TIFFOpenOptionsSetMaxSingleMemAlloc(h.options, static_cast<tmsize_t>(4 * kMaxInflatedSize));
+    // "m": read through the procedures, never a mapping.
+    h.tif = TIFFClientOpenExt(kTiffName, "rm", &mem, tiffRead, tiffWrite, tiffSeek, tiffClose,
+                              tiffSize, tiffMap, tiffUnmap, h.options);
+    const auto failed = [&](const char* what) {
+        error = what;
+        if (!mem.error.empty()) error += ": " + mem.error;
+        return false;
+    };
+    if (!h.tif) return failed("malformed embedded TIFF");
+    std::uint32_t width = 0, height = 0;
+    if (!TIFFGetField(h.tif, TIFFTAG_IMAGEWIDTH, &width) ||
+        !TIFFGetField(h.tif, TIFFTAG_IMAGELENGTH, &height))
+        return failed("malformed embedded TIFF");
+    // Refused before anything is allocated for the pixels.
+    constexpr std::uint64_t kMaxPixels = kMaxInflatedSize / 4;
+    if (width == 0 || height == 0 || width > static_cast<std::uint32_t>(kMaxImageSide) ||
+        height > static_cast<std::uint32_t>(kMaxImageSide) ||
+        static_cast<std::uint64_t>(width) * height > kMaxPixels) {
+        error = "embedded TIFF has a bad size (" + std::to_string(width) + " x " +
+                std::to_string(height) + ")";
+        return false;
+    }
+    // libtiff's RGBA reading premultiplies unassociated alpha; textures hold
+    // straight alpha, so such alpha is passed through as it is, and only
+    // alpha stored premultiplied is divided out below.
+    bool premultiplied = false;
+    std::uint16_t extra_count = 0;
+    std::uint16_t* extra = nullptr;
+    if (TIFFGetField(h.tif, TIFFTAG_EXTRASAMPLES, &extra_count, &extra) && extra_count > 0) {
+        if (extra[0] == EXTRASAMPLE_ASSOCALPHA) {
+            premultiplied = true;
+        } else if (extra[0] == EXTRASAMPLE_UNASSALPHA) {
+            std::vector<std::uint16_t> as(extra, extra + extra_count);
+            as[0] = EXTRASAMPLE_ASSOCALPHA;
+            TIFFSetField(h.tif, TIFFTAG_EXTRASAMPLES, extra_count, as.data());
+        }
+    }
+    char why[1024] = "";
+    if (!TIFFRGBAImageOK(h.tif, why)) {
+        error = std::string("unsupported embedded texture format (TIFF: ") + why + ")";
+        return false;
+    }
+    std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);
+    if (!TIFFReadRGBAImageOriented(h.tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0) ||
+        !mem.error.empty())
+        return failed("embedded TIFF cannot be decoded");
     Image img;
     img.width = static_cast<int>(width);
     img.height = static_cast<int>(height);
-    img.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    for (std::size_t s = 0; s < strips; ++s) {
-        std::size_t first = s * rows_per_strip;
-        std::size_t rows = std::min<std::size_t>(rows_per_strip, height - first);
-        if (!r.in(offsets[s], static_cast<std::uint64_t>(rows) * row_bytes)) {
-            error = "embedded TIFF is truncated";
-            return false;
+    img.rgba.resize(raster.size() * 4);
+    std::uint8_t* dst = img.rgba.data();
+    for (std::uint32_t p : raster) {
+        const std::uint32_t a = TIFFGetA(p);
+        const std::uint32_t rgb[3] = {TIFFGetR(p), TIFFGetG(p), TIFFGetB(p)};
+        for (std::uint32_t v : rgb) {
+            if (premultiplied && a != 0) v = std::min<std::uint32_t>(255, v * 255 / a);
+            *dst++ = static_cast<std::uint8_t>(v);
         }
-        const std::uint8_t* src = data + offsets[s];
-        for (std::size_t px = 0; px < rows * width; ++px, src += spp) {
-            std::uint8_t* dst = img.rgba.data() + (first * width + px) * 4;
-            std::uint8_t a = has_alpha ? src[spp - 1] : 255;
-            for (int c = 0; c < 3; ++c) {
-                std::uint32_t value = spp <= 2 ? src[0] : src[c];
-                if (premultiplied && a != 0) value = std::min<std::uint32_t>(255, value * 255 / a);
-                dst[c] = static_cast<std::uint8_t>(value);
-            }
-            dst[3] = a;
-        }
+        *dst++ = static_cast<std::uint8_t>(a);
     }
     out = std::move(img);
     error.clear();

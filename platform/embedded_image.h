@@ -1,5 +1,5 @@
 // Images embedded in text files, as particle editors store them: base64 of
-// gzip or zlib data holding a PNG or an uncompressed TIFF.
+// gzip or zlib data holding a PNG or a TIFF.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,9 @@ std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text);
 bool inflateData(const std::uint8_t* data, std::size_t size, std::size_t limit,
                  std::vector<std::uint8_t>& out, std::string& error);
 
-// Uncompressed 8-bit greyscale, RGB or RGBA TIFF, strips interleaved.
+// A TIFF as image editors write it, through libtiff: any of its codecs
+// (none, LZW, PackBits, deflate and more), strips or tiles, 8 or 16 bits,
+// grey or colour, with or without alpha; the first image of the file.
 bool decodeTiff(const std::uint8_t* data, std::size_t size, Image& out, std::string& error);
 
 // Base64, then inflate when compressed, then decode by the image's magic bytes.

@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libpugixml-dev nlohmann-json3-dev zlib1g-dev libpng-dev
+  libpugixml-dev nlohmann-json3-dev zlib1g-dev libpng-dev libtiff-dev
   python3 python3-pil python3-numpy lame fonts-liberation fonts-liberation2
   clang libclang-rt-14-dev clang-format
   openjdk-17-jdk-headless

@@ -288,6 +288,62 @@ TEST(particles_embedded, DecodesByMagicBytes) {
     }
 }
 
+// TIFFs as editors write them, through libtiff's own writer: every codec an
+// editor offers without loss, strips and tiles (the image is not a whole
+// number of tiles), 8 and 16 bits, grey or colour, with or without alpha.
+TEST(particles_embedded, ReadsTheTiffsEditorsWrite) {
+    struct Case {
+        const char* name;
+        TiffLayout layout;
+    };
+    const Case cases[] = {
+        {"plain RGBA strips", {}},
+        {"LZW RGBA", {.compression = COMPRESSION_LZW}},
+        {"LZW RGB with a predictor", {.spp = 3, .compression = COMPRESSION_LZW, .predictor = true}},
+        {"PackBits RGBA", {.compression = COMPRESSION_PACKBITS}},
+        {"deflate RGBA", {.compression = COMPRESSION_ADOBE_DEFLATE}},
+        {"deflate RGBA tiles", {.compression = COMPRESSION_ADOBE_DEFLATE, .tiled = true}},
+        {"LZW 16-bit RGBA tiles, big endian",
+         {.bits = 16, .compression = COMPRESSION_LZW, .tiled = true, .big_endian = true}},
+        {"deflate 16-bit RGB", {.spp = 3, .bits = 16, .compression = COMPRESSION_ADOBE_DEFLATE}},
+        {"plain grey", {.spp = 1}},
+        {"PackBits grey and alpha", {.spp = 2, .compression = COMPRESSION_PACKBITS}},
+        {"LZW RGBA, one plane per sample", {.compression = COMPRESSION_LZW, .planar = true}},
+        {"deflate premultiplied RGBA",
+         {.compression = COMPRESSION_ADOBE_DEFLATE, .alpha = EXTRASAMPLE_ASSOCALPHA}},
+    };
+    constexpr int kW = 21, kH = 18;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TiffLayout& l = c.layout;
+        const Bytes tiff = tiffWritten(kW, kH, l);
+        ASSERT_FALSE(tiff.empty()) << "libtiff did not write the fixture";
+        plat::Image image;
+        std::string error;
+        ASSERT_TRUE(plat::decodeEmbeddedImage(base64(compress(tiff, true)), image, error)) << error;
+        ASSERT_EQ(image.width, kW);
+        ASSERT_EQ(image.height, kH);
+        int wrong = 0;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const int a = l.spp == 4   ? patternAt(x, y, 3)
+                              : l.spp == 2 ? patternAt(x, y, 1)
+                                           : 255;
+                for (int ch = 0; ch < 4; ++ch) {
+                    int want = ch == 3 ? a : patternAt(x, y, l.spp >= 3 ? ch : 0);
+                    if (ch < 3 && l.alpha == EXTRASAMPLE_ASSOCALPHA && a != 0)
+                        want = std::min(255, want * 255 / a);
+                    const int got = image.rgba[static_cast<std::size_t>((y * kW + x) * 4 + ch)];
+                    if (got != want && ++wrong <= 3)
+                        ADD_FAILURE() << x << "," << y << " channel " << ch << ": " << got
+                                      << " instead of " << want;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(particles_embedded, RefusesBrokenOrHostileData) {
     Bytes zeros(plat::kMaxInflatedSize + 1024, 0);
     Bytes gz = compress(pngOf(2, 2), true);
@@ -309,7 +365,8 @@ TEST(particles_embedded, RefusesBrokenOrHostileData) {
         {"gif", base64(compress({'G', 'I', 'F', '8', '9', 'a', 0, 0}, true)),
          "unsupported embedded texture format"},
         {"truncated TIFF", base64(compress(short_tiff, true)), "TIFF"},
-        {"LZW TIFF", base64(compress(lzw_tiff, true)), "unsupported embedded texture format"},
+        {"TIFF tagged LZW over plain data", base64(compress(lzw_tiff, true)),
+         "embedded TIFF cannot be decoded"},
         {"half a PNG", base64(compress(bad_png, true)), "PNG"},
         {"only whitespace", "  \n ", "empty"},
     };

@@ -3,12 +3,16 @@
 // a log recorder.
 #pragma once
 
+#include <tiffio.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -230,6 +234,94 @@ inline Bytes tiffOf(int w, int h, int spp, bool big_endian, int rows_per_strip,
     }
     u32(0);
     return out;
+}
+
+// How libtiff itself is to write a test image, as an editor would.
+struct TiffLayout {
+    int spp = 4;   // 1 grey, 2 grey and alpha, 3 RGB, 4 RGBA
+    int bits = 8;  // 8 or 16
+    std::uint16_t compression = COMPRESSION_NONE;
+    bool tiled = false;  // 16 x 16 tiles, else strips of 4 rows
+    bool big_endian = false;
+    bool predictor = false;  // horizontal differencing
+    bool planar = false;     // one plane per sample
+    std::uint16_t alpha = EXTRASAMPLE_UNASSALPHA;
+};
+
+// A w x h TIFF of patternAt (16-bit samples hold v * 257), written by libtiff
+// to a scratch file and read back; empty when libtiff refuses the layout.
+inline Bytes tiffWritten(int w, int h, const TiffLayout& l) {
+    char name[] = "/tmp/hog-tiff-XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd < 0) return {};
+    ::close(fd);
+    TIFF* t = TIFFOpen(name, l.big_endian ? "wb" : "wl");
+    bool ok = t != nullptr;
+    if (t) {
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(w));
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(h));
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(l.spp));
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, static_cast<std::uint16_t>(l.bits));
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, l.spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG,
+                     l.planar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, l.compression);
+        if (l.predictor) TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+        if (l.spp == 2 || l.spp == 4) {
+            std::uint16_t extra = l.alpha;
+            TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
+        }
+        const int planes = l.planar ? l.spp : 1, per_plane = l.planar ? 1 : l.spp;
+        const int bytes_per = l.bits / 8;
+        // Sample (x, y, c) of plane p, in the file's own byte order's native form.
+        auto put = [&](std::uint8_t* at, int x, int y, int c) {
+            const std::uint32_t v = patternAt(x, y, c);
+            if (l.bits == 16) {
+                const std::uint16_t wide = static_cast<std::uint16_t>(v * 257);
+                std::memcpy(at, &wide, 2);
+            } else {
+                *at = static_cast<std::uint8_t>(v);
+            }
+        };
+        if (l.tiled) {
+            TIFFSetField(t, TIFFTAG_TILEWIDTH, 16u);
+            TIFFSetField(t, TIFFTAG_TILELENGTH, 16u);
+            std::vector<std::uint8_t> tile(
+                static_cast<std::size_t>(16 * 16 * per_plane * bytes_per));
+            for (int p = 0; p < planes && ok; ++p)
+                for (int ty = 0; ty < h && ok; ty += 16)
+                    for (int tx = 0; tx < w && ok; tx += 16) {
+                        std::fill(tile.begin(), tile.end(), 0);
+                        for (int y = ty; y < std::min(h, ty + 16); ++y)
+                            for (int x = tx; x < std::min(w, tx + 16); ++x)
+                                for (int c = 0; c < per_plane; ++c)
+                                    put(&tile[static_cast<std::size_t>(
+                                            (((y - ty) * 16 + (x - tx)) * per_plane + c) *
+                                            bytes_per)],
+                                        x, y, l.planar ? p : c);
+                        ok = TIFFWriteTile(t, tile.data(), static_cast<std::uint32_t>(tx),
+                                           static_cast<std::uint32_t>(ty), 0,
+                                           static_cast<std::uint16_t>(p)) > 0;
+                    }
+        } else {
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 4u);
+            std::vector<std::uint8_t> row(static_cast<std::size_t>(w * per_plane * bytes_per));
+            for (int p = 0; p < planes && ok; ++p)
+                for (int y = 0; y < h && ok; ++y) {
+                    for (int x = 0; x < w; ++x)
+                        for (int c = 0; c < per_plane; ++c)
+                            put(&row[static_cast<std::size_t>((x * per_plane + c) * bytes_per)], x,
+                                y, l.planar ? p : c);
+                    ok = TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(y),
+                                           static_cast<std::uint16_t>(p)) > 0;
+                }
+        }
+        TIFFClose(t);
+    }
+    std::ifstream in(name, std::ios::binary);
+    Bytes out((std::istreambuf_iterator<char>(in)), {});
+    ::unlink(name);
+    return ok ? out : Bytes{};
 }
 
 // Serves a few named images of 4x4 white pixels; every other name is missing.
