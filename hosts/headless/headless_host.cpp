@@ -22,6 +22,7 @@ struct HeadlessHost::Impl {
           ads(trace),
           log(trace),
           store(trace) {
+        trace.setSink(options.trace);
         plat::Backends b;
         b.images = &images;
         b.audio = &audio;

@@ -28,6 +28,9 @@ public:
         std::string assets = defaultAssetDir();
         std::string store_file;  // empty: a fresh in-memory store
         bool host_has_view = true;
+        // The trace from the first moment, so that what is logged while the
+        // host is built (a damaged or locked store) is in it too.
+        TraceSink* trace = nullptr;
     };
     HeadlessHost();
     explicit HeadlessHost(Options options);

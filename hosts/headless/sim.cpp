@@ -200,9 +200,11 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
         until = script.back().t + 1.0;
     }
 
-    HeadlessHost host(host_options);
+    // Made before the host and ended after it: what is logged while the host
+    // is built (a damaged store) or taken down is traced too.
     StreamTrace trace(out);
-    host.setTraceSink(&trace);
+    host_options.trace = &trace;
+    HeadlessHost host(host_options);
     host.launch();
     if (!options.scene.empty()) {
         host.engine().director().replaceScene(sceneFactory(options.scene)());
@@ -274,7 +276,6 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
             }
         }
     }
-    host.setTraceSink(nullptr);
     out.flush();
     return status;
 }

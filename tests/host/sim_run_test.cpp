@@ -138,3 +138,36 @@ TEST(SimRun, ScriptedTapIsDownThenUpAtTheNextFrameAndDumpShowsTheTree) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damage the store finds as it loads, before the game's first line: the
+// warning leads the trace.
+TEST(SimRun, DamageFoundAsTheStoreLoadsLeadsTheTrace) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty file", "", "the file is empty"},
+        {"no format line", "junk\n", "line 1 is not \"hog-store 1\""},
+        {"wrong checksum", "hog-store 1\nGet_Level\tint\t3\ncrc32 00000000\n", "checksum"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string store = dir.path + "/store.txt";
+        std::ofstream(store, std::ios::binary) << c.bytes;
+        auto events = runTrace({"--until", "0.5", "--store", store});
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events[0]["ev"], "log");
+        EXPECT_EQ(events[0]["priority"], "W");
+        EXPECT_EQ(events[0]["tag"], "store");
+        EXPECT_NE(events[0]["text"].get<std::string>().find(c.reason), std::string::npos)
+            << events[0]["text"];
+        EXPECT_EQ(events[1]["text"], "Java_com_studio_hiddenobjects_AppActivity_nativeInit");
+    }
+}
+
+}  // namespace
