@@ -26,15 +26,22 @@ void updateTree(Node* node, Ticks dt, std::vector<Node*>& stack) {
     stack.resize(base);
 }
 
-// Drawing cannot add children (draw is const), so the list is walked in place.
-void drawTree(const Node* node, const Node* parent, float alpha, DrawList& out) {
-    if (!node->isVisible()) return;
+// Drawing cannot add children (draw is const), so the list is walked in
+// place. Returns whether something under `node` is left stale (hidden nodes
+// are not walked), so that a parent is marked clean only when all of it is.
+bool drawTree(const Node* node, const Node* parent, float alpha, DrawList& out) {
+    if (!node->isVisible()) return node->subtreeStale();
+    if (node->quietUnder(parent)) return false;
     const Affine& world = node->refreshDrawnWorld(parent);
     const std::vector<Node*>& kids = node->childrenView();
+    bool stale = false;
     std::size_t i = 0;
-    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i) drawTree(kids[i], node, alpha, out);
+    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i)
+        stale |= drawTree(kids[i], node, alpha, out);
     node->draw(out, world, alpha);
-    for (; i < kids.size(); ++i) drawTree(kids[i], node, alpha, out);
+    for (; i < kids.size(); ++i) stale |= drawTree(kids[i], node, alpha, out);
+    if (!stale) node->setSubtreeClean();
+    return stale;
 }
 
 void fillBlack(Size screen, float alpha, DrawList& out) {

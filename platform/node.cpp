@@ -85,6 +85,12 @@ void Node::adopt(std::unique_ptr<Node> child, int z) {
     child->z_ = z;
     child->arrival_ = next_arrival_;
     child->invalidateTransform();
+    // Its subtree is new to drawing; and whether anything under us draws.
+    markSubtreeStale();
+    if (child->subtree_draws_ || child->kind() != NodeKind::Node) {
+        child->subtree_draws_ = true;
+        for (Node* n = this; n && !n->subtree_draws_; n = n->parent_) n->subtree_draws_ = true;
+    }
     // Kept sorted: by z, then by arrival, so equal z keeps the order of adding.
     auto at = std::upper_bound(children_.begin(), children_.end(), z,
                                [](int zz, const Child& c) { return zz < c.z; });
@@ -108,20 +114,8 @@ Node* Node::findByName(const std::string& name) {
     return nullptr;
 }
 
-void Node::setPosition(Vec2 p) {
-    position_ = p;
-    invalidateTransform();
-}
-
-void Node::setScale(float sx, float sy) {
-    scale_x_ = sx;
-    scale_y_ = sy;
-    invalidateTransform();
-}
-
-void Node::setRotation(float degrees) {
-    rotation_ = degrees;
-    invalidateTransform();
+void Node::markSubtreeStale() {
+    for (Node* n = this; n && !n->subtree_stale_; n = n->parent_) n->subtree_stale_ = true;
 }
 
 bool Node::isVisibleOnScreen() const {

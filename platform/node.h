@@ -54,19 +54,30 @@ public:
     // Depth-first search of this node's subtree (itself included).
     Node* findByName(const std::string& name);
 
+    // Setters are inline: actions call them for every node every frame.
     Vec2 position() const { return position_; }
-    void setPosition(Vec2 p);
+    void setPosition(Vec2 p) {
+        position_ = p;
+        invalidateTransform();
+    }
     void setPosition(float x, float y) { setPosition(Vec2{x, y}); }
 
     void setScale(float s) { setScale(s, s); }
-    void setScale(float sx, float sy);
+    void setScale(float sx, float sy) {
+        scale_x_ = sx;
+        scale_y_ = sy;
+        invalidateTransform();
+    }
     void setScaleX(float sx) { setScale(sx, scale_y_); }
     void setScaleY(float sy) { setScale(scale_x_, sy); }
     float scaleX() const { return scale_x_; }
     float scaleY() const { return scale_y_; }
 
     // Degrees, clockwise on screen.
-    void setRotation(float degrees);
+    void setRotation(float degrees) {
+        rotation_ = degrees;
+        invalidateTransform();
+    }
     float rotation() const { return rotation_; }
 
     void setVisible(bool v) { visible_ = v; }
@@ -94,10 +105,18 @@ public:
     // `parent` is the node it is drawn under (null for the root of a
     // drawing) and must have been refreshed first.
     const Affine& refreshDrawnWorld(const Node* parent) const {
-        if (drawn_stamp_ != 0 && drawn_parent_stamp_ == (parent ? parent->drawn_stamp_ : 0))
-            return drawn_world_;
+        if (drawnWorldFresh(parent)) return drawn_world_;
         return recomputeDrawnWorld(parent);
     }
+    // Drawing's bookkeeping. Quiet: nothing in this subtree changed since
+    // drawing last walked it, its world is fresh under `parent`, and no node
+    // in it draws anything, so the walk can pass it by: a clean subtree costs
+    // a flag. Drawing marks a subtree clean once every node in it was walked.
+    bool quietUnder(const Node* parent) const {
+        return !subtree_stale_ && !subtree_draws_ && drawnWorldFresh(parent);
+    }
+    bool subtreeStale() const { return subtree_stale_; }
+    void setSubtreeClean() const { subtree_stale_ = false; }
     // Bumped by every change to any node's children or z anywhere; touch
     // dispatch keys its listener order on it.
     static std::uint64_t graphVersion();
@@ -136,20 +155,37 @@ private:
     void invalidateTransform() {
         local_dirty_ = true;
         drawn_stamp_ = 0;
+        if (!subtree_stale_) markSubtreeStale();
+    }
+    // This node and its ancestors up to the first already marked.
+    void markSubtreeStale();
+    bool drawnWorldFresh(const Node* parent) const {
+        return drawn_stamp_ != 0 && drawn_parent_stamp_ == (parent ? parent->drawn_stamp_ : 0);
     }
 
     const Affine& recomputeDrawnWorld(const Node* parent) const;
 
-    // What drawing reads of every node comes first, to share a cache line.
+    // What actions write and drawing checks of every node shares the first
+    // cache line (with the vtable pointer).
     Node* parent_ = nullptr;
-    std::vector<Node*> child_nodes_;  // children_'s nodes, same order
     // The drawn world's stamp (unique across nodes, 0 when stale) and the
     // stamp of the parent it was computed under.
     mutable std::uint64_t drawn_stamp_ = 0;
     mutable std::uint64_t drawn_parent_stamp_ = ~std::uint64_t{0};
+    Vec2 position_;
+    float scale_x_ = 1;
+    float scale_y_ = 1;
+    float rotation_ = 0;
     int z_ = 0;
+    std::uint8_t opacity_ = 255;
     bool visible_ = true;
     mutable bool local_dirty_ = true;
+    // Something in this subtree changed since drawing last walked all of it.
+    mutable bool subtree_stale_ = true;
+    // Something in this subtree draws (any node of a kind other than Node).
+    bool subtree_draws_ = false;
+
+    std::vector<Node*> child_nodes_;  // children_'s nodes, same order
 
     struct Child {
         std::unique_ptr<Node> node;
@@ -160,11 +196,6 @@ private:
     std::uint64_t next_arrival_ = 0;
     std::uint64_t arrival_ = 0;
     std::string name_;
-    Vec2 position_;
-    float scale_x_ = 1;
-    float scale_y_ = 1;
-    float rotation_ = 0;
-    std::uint8_t opacity_ = 255;
     Color3 color_;
     Vec2 anchor_{0.5f, 0.5f};
     Size content_size_;

@@ -304,3 +304,47 @@ TEST_F(CoreTest, NewChildIsDrawnUnderItsParentsCachedWorld) {
     EXPECT_FLOAT_EQ(w.tx, 30);
     EXPECT_FLOAT_EQ(w.ty, 40);
 }
+
+// Drawing passes by subtrees of plain nodes that nothing changed: what joins
+// such a subtree later (directly, or inside a subtree built apart) is drawn
+// where the chain above it puts it, moves made while passed by included.
+TEST_F(CoreTest, QuietPlainSubtreesStillPlaceWhatJoinsThem) {
+    auto scene = Scene::create();
+    Node* top = scene->addChild(std::make_unique<Node>());
+    Node* mid = top->addChild(std::make_unique<Node>());
+    Node* low = mid->addChild(std::make_unique<Node>());
+    for (Node* n : {top, mid, low}) n->setAnchor({0, 0});
+    engine.director().runWithScene(std::move(scene));
+    DrawList out;
+    engine.render(out);
+    engine.render(out);
+    EXPECT_TRUE(out.commands.empty());
+
+    top->setPosition(100, 0);
+    engine.render(out);
+    mid->setPosition(0, 10);
+    engine.render(out);
+    engine.render(out);
+    Sprite* s = low->addChild(Sprite::create("button.png"));
+    s->setAnchor({0, 0});
+    Affine w = drawnWorld(engine);
+    EXPECT_FLOAT_EQ(w.tx, 100);
+    EXPECT_FLOAT_EQ(w.ty, 10);
+
+    // Built apart, then attached under the quiet chain.
+    auto branch = std::make_unique<Node>();
+    branch->setAnchor({0, 0});
+    branch->setPosition(1, 2);
+    Node* holder = branch->addChild(std::make_unique<Node>());
+    holder->setAnchor({0, 0});
+    holder->addChild(Sprite::create("button.png"))->setAnchor({0, 0});
+    s->setVisible(false);
+    top->setScale(2);
+    engine.render(out);
+    EXPECT_TRUE(out.commands.empty());
+    low->addChild(std::move(branch));
+    w = drawnWorld(engine);
+    EXPECT_FLOAT_EQ(w.a, 2);
+    EXPECT_FLOAT_EQ(w.tx, 102);
+    EXPECT_FLOAT_EQ(w.ty, 24);
+}
