@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <new>
 
+#include "platform/decode_pool.h"
 #include "platform/log.h"
 #include "platform/read_file.h"
 
@@ -36,6 +37,14 @@ bool sizeWithinLimits(const png_image& img, Image& out) {
 }
 
 }  // namespace
+
+bool allOpaque(const std::vector<std::uint8_t>& rgba) {
+    // Four bytes a pixel, alpha last; ANDed in blocks so that it vectorises.
+    const std::size_t n = rgba.size() / 4;
+    std::uint8_t all = 0xFF;
+    for (std::size_t i = 0; i < n; ++i) all &= rgba[i * 4 + 3];
+    return all == 0xFF;
+}
 
 bool decodePng(const std::uint8_t* data, std::size_t size, Image& out) {
     if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
@@ -75,6 +84,7 @@ bool decodePng(const std::uint8_t* data, std::size_t size, Image& out) {
     out.height = static_cast<int>(img.height);
     out.rgba = std::move(pixels);
     out.error.clear();
+    out.opaque = allOpaque(out.rgba);
     png_image_free(&img);
     return true;
 }
@@ -126,14 +136,19 @@ bool PngFolderImageSource::loadSize(const std::string& name, Image& out) {
 }
 
 const Image* Texture::pixels() const {
+    if (cache_) last_use_ = ++cache_->clock_;
     if (image) return image.get();
     if (!ok || broken_ || !source_) return nullptr;
     auto img = std::make_shared<Image>();
+    std::shared_ptr<DecodeJob> job = std::move(pending_);
+    const bool loaded = job ? job->take(*img) : source_->load(name, *img);
     // Another size than the header's would not match the hit boxes given out.
-    if (source_->load(name, *img) && img->width == width && img->height == height &&
+    if (loaded && img->width == width && img->height == height &&
         img->rgba.size() ==
             static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        opaque_ = img->opaque;
         image = std::move(img);
+        if (cache_ && !job) cache_->keepWithinBudget(this);
         return image.get();
     }
     // Remembered, so the line is written once per name.
@@ -147,24 +162,55 @@ const Image* Texture::pixels() const {
 
 bool Texture::releasePixels() const {
     // Pictures made in memory have nowhere to be decoded from again.
-    if (!image || !source_) return false;
+    if (!source_ || !(image || pending_)) return false;
     image.reset();
+    pending_.reset();
     return true;
+}
+
+void TextureUse::acquire() {
+    if (!t_) return;
+    if (t_->users_++ == 0 && t_->cache_) t_->cache_->used(*t_);
+}
+
+void TextureUse::release() {
+    if (t_) --t_->users_;
+    t_ = nullptr;
+}
+
+void TextureCache::used(const Texture& t) {
+    t.last_use_ = ++clock_;
+    // Named again after its pixels went (its screen left): decoded ahead once more.
+    if (!t.image && !t.pending_) startDecode(t);
+}
+
+void TextureCache::startDecode(const Texture& t) {
+    if (!pool_ || !t.ok || t.broken_ || !t.source_ || !t.source_->decodesOnAnyThread()) return;
+    t.pending_ = pool_->submit(*t.source_, t.name);
+    keepWithinBudget();
 }
 
 const Texture* TextureCache::get(const std::string& name) {
     auto it = textures_.find(name);
-    if (it != textures_.end()) return it->second.get();
+    if (it != textures_.end()) {
+        it->second->last_use_ = ++clock_;
+        return it->second.get();
+    }
     auto tex = std::make_unique<Texture>();
     tex->name = name;
     tex->id = static_cast<std::uint32_t>(textures_.size() + 1);
+    tex->cache_ = this;
+    tex->last_use_ = ++clock_;
     Image image;
     if (source_ && source_->loadSize(name, image)) {
         tex->width = image.width;
         tex->height = image.height;
         tex->ok = true;
         tex->source_ = source_;
-        if (!image.rgba.empty()) tex->image = std::make_shared<const Image>(std::move(image));
+        if (!image.rgba.empty()) {
+            tex->opaque_ = image.opaque;
+            tex->image = std::make_shared<const Image>(std::move(image));
+        }
     } else {
         // Remembered as empty, so the line is written once per name.
         if (image.error.empty()) image.error = "cannot be read";
@@ -173,6 +219,7 @@ const Texture* TextureCache::get(const std::string& name) {
     }
     const Texture* raw = tex.get();
     textures_.emplace(name, std::move(tex));
+    if (!raw->image) startDecode(*raw);
     return raw;
 }
 
@@ -181,6 +228,37 @@ std::size_t TextureCache::decodedCount() const {
     for (const auto& [name, tex] : textures_)
         if (tex->image) ++n;
     return n;
+}
+
+std::size_t TextureCache::decodedBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [name, tex] : textures_)
+        if (tex->holdsPixels())
+            bytes +=
+                static_cast<std::size_t>(tex->width) * static_cast<std::size_t>(tex->height) * 4;
+    return bytes;
+}
+
+void TextureCache::setBudget(std::size_t bytes) {
+    budget_ = bytes;
+    keepWithinBudget();
+}
+
+void TextureCache::keepWithinBudget(const Texture* keep) {
+    std::size_t held = decodedBytes();
+    while (held > budget_) {
+        Texture* oldest = nullptr;
+        for (const auto& [name, tex] : textures_) {
+            // Only what can be decoded again, and nothing a scene names.
+            if (tex.get() == keep || tex->users_ > 0 || !tex->source_ || !tex->holdsPixels())
+                continue;
+            if (!oldest || tex->last_use_ < oldest->last_use_) oldest = tex.get();
+        }
+        if (!oldest) return;
+        oldest->releasePixels();
+        held -=
+            static_cast<std::size_t>(oldest->width) * static_cast<std::size_t>(oldest->height) * 4;
+    }
 }
 
 Size ApproxFontMetrics::measure(const std::string& /*font_file*/, float point_size,

@@ -62,7 +62,9 @@ Engine::Engine(Size visible_size, Backends backends)
       ads_(backends.ads ? backends.ads : &null_ads_),
       textures_(backends.images ? backends.images : &null_images_),
       fonts_(backends.fonts ? backends.fonts : &approx_fonts_),
-      asset_folder_(std::move(backends.asset_folder)) {}
+      asset_folder_(std::move(backends.asset_folder)) {
+    textures_.setDecodePool(backends.decoder);
+}
 
 Engine::~Engine() {
     // Nodes unregister themselves from the current engine as they go, so this

@@ -27,6 +27,8 @@ class Scene;
 // Back ends a host plugs in; null entries get a stand-in.
 struct Backends {
     ImageSource* images = nullptr;
+    // Decodes pictures ahead on worker threads (drawing hosts); null: none.
+    DecodePool* decoder = nullptr;
     FontMetrics* fonts = nullptr;
     AudioBackend* audio = nullptr;
     AdsBackend* ads = nullptr;

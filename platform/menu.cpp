@@ -22,10 +22,11 @@ std::unique_ptr<ImageButton> ImageButton::create(const std::string& normal_image
                     normal_image.c_str());
         return b;
     }
-    b->normal_ = e->textures().get(normal_image);
-    b->pressed_tex_ = pressed_image.empty() ? b->normal_ : e->textures().get(pressed_image);
-    b->setContentSize(
-        {static_cast<float>(b->normal_->width), static_cast<float>(b->normal_->height)});
+    b->normal_ = TextureUse(e->textures().get(normal_image));
+    b->pressed_tex_ =
+        pressed_image.empty() ? b->normal_ : TextureUse(e->textures().get(pressed_image));
+    const Texture* t = b->normal_.get();
+    b->setContentSize({static_cast<float>(t->width), static_cast<float>(t->height)});
     return b;
 }
 
@@ -43,7 +44,7 @@ void ImageButton::activate() {
 }
 
 void ImageButton::draw(DrawList& out, const Affine& world, float alpha) const {
-    drawImage(out, pressed_ ? pressed_tex_ : normal_, world, alpha);
+    drawImage(out, (pressed_ ? pressed_tex_ : normal_).get(), world, alpha);
 }
 
 std::unique_ptr<Menu> Menu::create(std::unique_ptr<ImageButton> item) {

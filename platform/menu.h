@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/assets.h"
 #include "platform/node.h"
 
 namespace plat {
@@ -33,8 +34,8 @@ private:
     friend class Menu;
     std::string normal_image_;
     std::string pressed_image_;
-    const struct Texture* normal_ = nullptr;
-    const struct Texture* pressed_tex_ = nullptr;
+    TextureUse normal_;
+    TextureUse pressed_tex_;
     Callback callback_;
     bool pressed_ = false;
 };

@@ -223,12 +223,13 @@ void Sprite::setImage(const std::string& image_file) {
     if (!e) {
         platformLog(LogPriority::Warn, kTag, "image \"%s\" needs a running engine",
                     image_file.c_str());
-        texture_ = nullptr;
+        texture_ = TextureUse();
         setContentSize({});
         return;
     }
-    texture_ = e->textures().get(image_file);
-    setContentSize({static_cast<float>(texture_->width), static_cast<float>(texture_->height)});
+    texture_ = TextureUse(e->textures().get(image_file));
+    const Texture* t = texture_.get();
+    setContentSize({static_cast<float>(t->width), static_cast<float>(t->height)});
 }
 
 void Node::drawImage(DrawList& out, const Texture* tex, const Affine& world, float alpha) const {
@@ -247,7 +248,7 @@ void Node::drawImage(DrawList& out, const Texture* tex, const Affine& world, flo
 }
 
 void Sprite::draw(DrawList& out, const Affine& world, float alpha) const {
-    drawImage(out, texture_, world, alpha);
+    drawImage(out, texture_.get(), world, alpha);
 }
 
 // Label

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets.h"
 #include "platform/geometry.h"
 
 namespace plat {
@@ -214,13 +215,13 @@ public:
 
     void setImage(const std::string& image_file);
     const std::string& imageFile() const { return image_file_; }
-    const Texture* texture() const { return texture_; }
+    const Texture* texture() const { return texture_.get(); }
 
     void draw(DrawList& out, const Affine& world, float alpha) const override;
 
 private:
     std::string image_file_;
-    const Texture* texture_ = nullptr;
+    TextureUse texture_;
 };
 
 // Text in a TrueType font; white unless coloured. Its size is measured from

@@ -113,7 +113,7 @@ std::shared_ptr<const ParticleConfig> loadConfig(const Engine& engine, const std
 
 struct ParticleState {
     std::mt19937 rng;
-    const Texture* texture = nullptr;
+    TextureUse texture;
     std::vector<Particle> particles;
     Ticks elapsed = 0;
     // Emissions owed, below one.
@@ -266,7 +266,7 @@ std::unique_ptr<ParticleEffect> ParticleEffect::create(const std::string& plist_
             return effect;
         }
     }
-    effect->state_->texture = texture;
+    effect->state_->texture = TextureUse(texture);
     // The same file at the same frame of a replay gives the same effect.
     std::uint64_t frame = engine->frameCount();
     effect->state_->rng.seed(fnv1a(plist_file) ^
@@ -309,7 +309,7 @@ void ParticleEffect::draw(DrawList& out, const Affine& world, float alpha) const
     // Scaled to nothing: every particle with it, trail included.
     if (std::fabs(to_parent.a * to_parent.d - to_parent.b * to_parent.c) < 1e-12f) return;
     const Affine to_node = to_parent.inverse();
-    const Texture* texture = state_->texture;
+    const Texture* texture = state_->texture.get();
     const Color3 tint = color();
     // As every node: its own opacity times what its ancestors pass down.
     const float inherited = static_cast<float>(opacity()) / 255.0f * alpha;

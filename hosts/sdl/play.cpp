@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -101,10 +105,10 @@ struct Window {
     }
 };
 
-// SDL's video (the caller quits SDL), the window at the options' size (the
-// desktop's when full screen, written back into `options`) and its renderer.
-// False with the message said to the player.
-bool openWindow(PlayOptions& options, Window& win, std::ostream& err) {
+// SDL's video (the caller quits SDL) and the size of the window to come (the
+// desktop's when full screen, written back into `options`). False with the
+// message said to the player.
+bool startVideo(PlayOptions& options, std::ostream& err) {
     // A touch is a touch and a click is a click; neither is copied into the other.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 #if defined(__linux__) && !defined(__ANDROID__)
@@ -136,6 +140,12 @@ bool openWindow(PlayOptions& options, Window& win, std::ostream& err) {
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0)
             options.size = {static_cast<float>(mode.w), static_cast<float>(mode.h)};
     }
+    return true;
+}
+
+// The window at the options' size and its renderer; false with the message
+// said to the player.
+bool openWindow(const PlayOptions& options, Window& win, std::ostream& err) {
     const int width = static_cast<int>(options.size.width);
     const int height = static_cast<int>(options.size.height);
     win.window = SDL_CreateWindow(
@@ -162,11 +172,10 @@ bool openWindow(PlayOptions& options, Window& win, std::ostream& err) {
 }
 
 // The game with the window's back ends, and its frame loop until the window
-// closes.
-void playInWindow(const PlayOptions& options, Window& win) {
+// closes; 1 when no window opens.
+int playInWindow(const PlayOptions& options, Window& win, std::ostream& err) {
     TtfFonts fonts(options.assets);
     MixerAudio audio(options.assets);
-    SdlRenderer renderer(win.renderer, &fonts);
     SdlGame::Options game_options;
     game_options.size = options.size;
     game_options.assets = options.assets;
@@ -175,7 +184,11 @@ void playInWindow(const PlayOptions& options, Window& win) {
     game_options.audio = &audio;
     SdlGame game(std::move(game_options));
     EventRouter events(game, options.size);
+    // Launched before the window opens: the loading screen's pictures decode
+    // on the workers while the window and its renderer are made.
     game.launch();
+    if (!openWindow(options, win, err)) return 1;
+    SdlRenderer renderer(win.renderer, &fonts);
 
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const Uint64 start = SDL_GetPerformanceCounter();
@@ -226,11 +239,18 @@ void playInWindow(const PlayOptions& options, Window& win) {
         stats.frame(spent, done);
         if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
     }
+    return 0;
 }
 
 }  // namespace
 
 int runPlay(const std::vector<std::string>& args, std::ostream& err) {
+#ifdef __GLIBC__
+    // Pictures are blocks of megabytes: from mmap, a freed one goes back to
+    // the system at once instead of staying in the heap. A fixed threshold
+    // (glibc raises its own after each such free) keeps it so.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     PlayOptions options;
     std::string error;
     if (!parsePlayOptions(args, options, error)) {
@@ -260,13 +280,13 @@ int runPlay(const std::vector<std::string>& args, std::ostream& err) {
     struct SdlQuit {
         ~SdlQuit() { SDL_Quit(); }
     } sdl_quit;
+    // Declared before the game, so that the window outlives it.
     Window win;
-    if (!openWindow(options, win, err)) return 1;
+    if (!startVideo(options, err)) return 1;
     if (options.store_file.empty()) options.store_file = defaultStoreFile();
     if (!options.store_file.empty())
         plat::platformLog(plat::LogPriority::Info, kTag, "store: %s", options.store_file.c_str());
-    playInWindow(options, win);
-    return 0;
+    return playInWindow(options, win, err);
 }
 
 }  // namespace hog

@@ -31,6 +31,7 @@ SdlGame::SdlGame(Options options)
       images_(options_.assets, plat::PngFolderImageSource::Decode::OnFirstUse) {
     plat::Backends b;
     b.images = &images_;
+    b.decoder = &decoder_;
     b.fonts = options_.fonts;
     b.audio = options_.audio;
     b.ads = &ads_;

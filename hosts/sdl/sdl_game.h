@@ -9,6 +9,7 @@
 
 #include "hosts/sdl/event_router.h"
 #include "platform/ads.h"
+#include "platform/decode_pool.h"
 #include "platform/engine.h"
 
 namespace hog {
@@ -55,6 +56,8 @@ public:
 private:
     Options options_;
     plat::PngFolderImageSource images_;
+    // Before the engine, so that it is gone before the workers stop.
+    plat::DecodePool decoder_;
     LoggingAds ads_;
     std::unique_ptr<plat::Engine> engine_;
     std::unique_ptr<plat::EngineScope> scope_;

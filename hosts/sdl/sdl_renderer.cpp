@@ -71,15 +71,20 @@ void SdlRenderer::dropTextures() {
     texts_.clear();
 }
 
-SDL_Texture* SdlRenderer::imageTexture(const plat::Texture& t) {
+const SdlRenderer::ImageTexture& SdlRenderer::imageTexture(const plat::Texture& t) {
     if (auto it = images_.find(t.id); it != images_.end()) {
         it->second.last_draw = draws_;
-        return it->second.texture;
+        // Decoded again while the texture still held it (named anew the
+        // same frame it went unused): the copy is not needed.
+        if (it->second.texture && t.cached() && t.holdsPixels()) t.releasePixels();
+        return it->second;
     }
     SDL_Texture* tex = nullptr;
+    bool opaque = false;
     const plat::Image* img = t.pixels();
     if (img && img->width > 0 && img->height > 0 &&
         img->rgba.size() >= static_cast<std::size_t>(img->width) * img->height * 4) {
+        opaque = img->opaque;
         tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                 img->width, img->height);
         if (tex && SDL_UpdateTexture(tex, nullptr, img->rgba.data(), img->width * 4) != 0) {
@@ -94,15 +99,19 @@ SDL_Texture* SdlRenderer::imageTexture(const plat::Texture& t) {
                               t.name.c_str(), SDL_GetError());
     }
     // A failed texture is remembered too, so it logs once.
-    images_.emplace(t.id, ImageTexture{tex, draws_});
-    return tex;
+    return images_.emplace(t.id, ImageTexture{tex, draws_, t.cached() ? &t : nullptr, opaque})
+        .first->second;
 }
 
-void SdlRenderer::dropIdleImages() {
+void SdlRenderer::dropUnusedImages() {
     for (auto it = images_.begin(); it != images_.end();) {
-        // Failed ones stay, so that they still log once.
-        if (it->second.texture && draws_ - it->second.last_draw >= kIdleDraws) {
-            SDL_DestroyTexture(it->second.texture);
+        const ImageTexture& img = it->second;
+        // Failed ones stay, so that they still log once; what this list drew
+        // stays, so that its SDL calls stay valid.
+        const bool unused = img.cached ? img.cached->users() == 0 && img.last_draw != draws_
+                                       : draws_ - img.last_draw >= kIdleDraws;
+        if (img.texture && unused) {
+            SDL_DestroyTexture(img.texture);
             it = images_.erase(it);
         } else {
             ++it;
@@ -155,17 +164,23 @@ void SdlRenderer::draw(const plat::DrawList& list) {
                 break;
         }
     }
-    // Only textures this list did not draw go, so its SDL calls stay valid.
-    if (draws_ % 64 == 0) dropIdleImages();
+    dropUnusedImages();
 }
 
 void SdlRenderer::copy(SDL_Texture* tex, const SDL_Rect& src, int tex_w, int tex_h,
                        const plat::Affine& t, float w, float h, float screen_h,
-                       const plat::DrawCommand& c) {
+                       const plat::DrawCommand& c, bool opaque) {
     const QuadPlacement p = placeQuad(t, w, h, screen_h);
     if (p.empty) return;
     const Uint8 alpha = alphaByte(c.alpha);
-    SDL_SetTextureBlendMode(tex, c.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    // An opaque picture blended at alpha 255 gives its own pixels; a plain
+    // copy gives them cheaper. Turned quads keep blending: their edges are
+    // resampled.
+    const bool copy_only = opaque && alpha == 255 && !c.additive && !p.sheared && p.angle == 0 &&
+                           p.flip == SDL_FLIP_NONE;
+    SDL_SetTextureBlendMode(tex, c.additive  ? SDL_BLENDMODE_ADD
+                                 : copy_only ? SDL_BLENDMODE_NONE
+                                             : SDL_BLENDMODE_BLEND);
     if (!p.sheared) {
         SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(tex, alpha);
@@ -195,7 +210,8 @@ void SdlRenderer::copy(SDL_Texture* tex, const SDL_Rect& src, int tex_w, int tex
 
 void SdlRenderer::drawImage(const plat::DrawCommand& c, float screen_h) {
     if (!c.texture || !c.texture->ok || alphaByte(c.alpha) == 0) return;
-    SDL_Texture* tex = imageTexture(*c.texture);
+    const ImageTexture& img = imageTexture(*c.texture);
+    SDL_Texture* tex = img.texture;
     if (!tex) return;
     const int tw = c.texture->width, th = c.texture->height;
     SDL_Rect src;
@@ -204,7 +220,7 @@ void SdlRenderer::drawImage(const plat::DrawCommand& c, float screen_h) {
     src.w = std::clamp(static_cast<int>(std::lround(c.src_w)), 0, tw - src.x);
     src.h = std::clamp(static_cast<int>(std::lround(c.src_h)), 0, th - src.y);
     if (src.w <= 0 || src.h <= 0) return;
-    copy(tex, src, tw, th, c.transform, c.width, c.height, screen_h, c);
+    copy(tex, src, tw, th, c.transform, c.width, c.height, screen_h, c, img.opaque);
 }
 
 void SdlRenderer::drawText(const plat::DrawCommand& c, float screen_h) {
@@ -218,7 +234,7 @@ void SdlRenderer::drawText(const plat::DrawCommand& c, float screen_h) {
     centre.ty = (c.height - static_cast<float>(text->h)) / 2;
     const SDL_Rect src{0, 0, text->w, text->h};
     copy(text->texture, src, text->w, text->h, centre.then(c.transform),
-         static_cast<float>(text->w), static_cast<float>(text->h), screen_h, c);
+         static_cast<float>(text->w), static_cast<float>(text->h), screen_h, c, false);
 }
 
 void SdlRenderer::drawFill(const plat::DrawCommand& c, float screen_h) {

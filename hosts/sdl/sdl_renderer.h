@@ -1,7 +1,9 @@
 // Replays the platform's DrawList with an SDL_Renderer: image quads with
 // their transform, source rectangle, colour, opacity and blending; text
 // through SDL2_ttf; fills. Textures are made on first use; an image's decoded
-// pixels are let go once uploaded, and its texture when not drawn for a while.
+// pixels are let go once uploaded, and its texture as soon as no node names
+// the picture (pictures not from the cache: when not drawn for a while).
+// Opaque pictures at full opacity are copied, not blended: the same pixels.
 #pragma once
 
 #include <SDL.h>
@@ -44,8 +46,8 @@ public:
     // Forgets every texture (the renderer lost them, as Android does).
     void dropTextures();
     std::size_t textureCount() const { return images_.size() + texts_.size(); }
-    // Draws an image may go undrawn before its texture is let go: about half
-    // a minute at 60 frames a second, long past the screen that showed it.
+    // Draws a picture made in memory (which no cache counts users of) may go
+    // undrawn before its texture is let go: about half a minute at 60 Hz.
     static constexpr std::uint64_t kIdleDraws = 1800;
 
 private:
@@ -56,15 +58,18 @@ private:
     struct ImageTexture {
         SDL_Texture* texture = nullptr;
         std::uint64_t last_draw = 0;
+        // The cache's record, which outlives the nodes naming it; else null.
+        const plat::Texture* cached = nullptr;
+        bool opaque = false;
     };
-    SDL_Texture* imageTexture(const plat::Texture& t);
-    void dropIdleImages();
+    const ImageTexture& imageTexture(const plat::Texture& t);
+    void dropUnusedImages();
     const TextTexture* textTexture(const plat::DrawCommand& c);
     void drawImage(const plat::DrawCommand& c, float screen_h);
     void drawText(const plat::DrawCommand& c, float screen_h);
     void drawFill(const plat::DrawCommand& c, float screen_h);
     void copy(SDL_Texture* tex, const SDL_Rect& src, int tex_w, int tex_h, const plat::Affine& t,
-              float w, float h, float screen_h, const plat::DrawCommand& c);
+              float w, float h, float screen_h, const plat::DrawCommand& c, bool opaque);
 
     SDL_Renderer* renderer_;
     TtfFonts* fonts_;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core_fixture.h"
+#include "platform/decode_pool.h"
 #include "tests/support/png_bytes.h"
 
 using namespace plat;
@@ -254,6 +255,107 @@ TEST(TextureRecord, InMemoryPixelsAreKept) {
     EXPECT_EQ(t.pixels(), img.get());
     EXPECT_FALSE(t.releasePixels());
     EXPECT_EQ(t.pixels(), img.get());
+}
+
+// With a decode pool, a picture starts decoding on a worker the moment a
+// sprite names it; the first use takes exactly what decoding on the spot
+// gives, broken data still logs once when first needed, a picture named again
+// after its pixels went decodes ahead again, and an engine may go with
+// decodes still queued.
+TEST(DecodeAhead, NamedPicturesDecodeOnWorkers) {
+    TempFolder dir;
+    for (int k = 0; k < 8; ++k) dir.write("p" + std::to_string(k) + ".png", makePng(40 + k, 30));
+    auto damaged = makePng(64, 32);
+    damaged[damaged.size() / 2] ^= 0xFF;
+    dir.write("damaged.png", damaged);
+    PngFolderImageSource lazy(dir.str(), PngFolderImageSource::Decode::OnFirstUse);
+    PngFolderImageSource at_once(dir.str());
+    coretest::LogRecord log;
+    setLogSink(&log);
+    {
+        DecodePool pool(3);
+        Backends b;
+        b.images = &lazy;
+        b.decoder = &pool;
+        Engine e(Size{1024, 768}, std::move(b));
+        EngineScope scope(e);
+        std::vector<std::unique_ptr<Sprite>> sprites;
+        for (int k = 0; k < 8; ++k)
+            sprites.push_back(Sprite::create("p" + std::to_string(k) + ".png"));
+        auto twice = Sprite::create("p0.png");
+        for (const auto& s : sprites) EXPECT_TRUE(s->texture()->holdsPixels()) << s->imageFile();
+        EXPECT_EQ(sprites[0]->texture()->users(), 2);
+        for (const auto& s : sprites) {
+            SCOPED_TRACE(s->imageFile());
+            Image want;
+            ASSERT_TRUE(at_once.load(s->imageFile(), want));
+            const Image* got = s->texture()->pixels();
+            ASSERT_NE(got, nullptr);
+            EXPECT_EQ(got->rgba, want.rgba);
+            EXPECT_TRUE(s->texture()->opaque());
+        }
+        auto bad = Sprite::create("damaged.png");
+        EXPECT_EQ(bad->contentSize(), (Size{64, 32}));
+        EXPECT_EQ(log.count("damaged.png"), 0);
+        EXPECT_EQ(bad->texture()->pixels(), nullptr);
+        EXPECT_EQ(bad->texture()->pixels(), nullptr);
+        EXPECT_EQ(log.count("damaged.png"), 1);
+
+        // As a drawing host does once uploaded; then the screen leaves.
+        const Texture* t = sprites[1]->texture();
+        EXPECT_TRUE(t->releasePixels());
+        sprites[1].reset();
+        EXPECT_EQ(t->users(), 0);
+        EXPECT_FALSE(t->holdsPixels());
+        auto again = Sprite::create("p1.png");
+        EXPECT_TRUE(t->holdsPixels()) << "named again: decoding ahead again";
+        ASSERT_NE(t->pixels(), nullptr);
+
+        // Queued and never taken.
+        sprites.clear();
+        for (int n = 0; n < 40; ++n)
+            sprites.push_back(Sprite::create("p" + std::to_string(n % 8) + ".png"));
+    }
+    setLogSink(nullptr);
+}
+
+// Decoded pictures nobody names go, least recently used first, once more
+// than the budget is held; pictures a scene names stay whatever the budget.
+TEST(DecodeAhead, BudgetLetsTheLeastRecentlyUsedUnnamedGo) {
+    TempFolder dir;
+    for (const char* n : {"a.png", "b.png", "c.png", "d.png"}) dir.write(n, makePng(40, 30));
+    PngFolderImageSource lazy(dir.str(), PngFolderImageSource::Decode::OnFirstUse);
+    DecodePool pool(2);
+    Backends b;
+    b.images = &lazy;
+    b.decoder = &pool;
+    Engine e(Size{1024, 768}, std::move(b));
+    EngineScope scope(e);
+    constexpr std::size_t kOne = 40 * 30 * 4;
+    TextureCache& cache = e.textures();
+    cache.setBudget(2 * kOne);
+    const Texture* a = cache.get("a.png");
+    const Texture* bb = cache.get("b.png");
+    ASSERT_NE(a->pixels(), nullptr);
+    ASSERT_NE(bb->pixels(), nullptr);
+    a->pixels();  // a used last: b is the older
+    const Texture* c = cache.get("c.png");
+    EXPECT_TRUE(a->holdsPixels());
+    EXPECT_FALSE(bb->holdsPixels());
+    EXPECT_TRUE(c->holdsPixels());
+    EXPECT_EQ(cache.decodedBytes(), 2 * kOne);
+
+    {
+        auto named = Sprite::create("b.png");
+        auto also = Sprite::create("d.png");
+        cache.setBudget(0);
+        EXPECT_TRUE(bb->holdsPixels());
+        EXPECT_TRUE(cache.get("d.png")->holdsPixels());
+        EXPECT_FALSE(a->holdsPixels());
+        EXPECT_FALSE(c->holdsPixels());
+        ASSERT_NE(named->texture()->pixels(), nullptr);
+    }
+    EXPECT_NE(a->pixels(), nullptr) << "let go, decoded again on demand";
 }
 
 TEST(ApproxFont, MeasuresLinesAndCodePoints) {

@@ -189,9 +189,10 @@ TEST(SdlRenderer, DrawListGivesExpectedPixels) {
 }
 
 // Pictures from files: decoded when first drawn, their pixels let go once the
-// texture holds them, the texture let go when long undrawn and made again
+// texture holds them, the texture let go once no node names the picture (at
+// once) or, for a picture nobody counts, when long undrawn, and made again
 // from the file when drawn again; broken data draws nothing and logs once.
-TEST(SdlRenderer, DecodesOnFirstDrawAndLetsIdlePicturesGo) {
+TEST(SdlRenderer, DecodesOnFirstDrawAndLetsUnusedPicturesGo) {
     const auto dir = sdltest::scratch("lazy_pictures");
     auto red = sdltest::bands(8, 4, {kRed});
     png_image out{};
@@ -217,6 +218,7 @@ TEST(SdlRenderer, DecodesOnFirstDrawAndLetsIdlePicturesGo) {
     ASSERT_TRUE(broken->ok);
     EXPECT_EQ(broken->width, 8);
     EXPECT_EQ(cache.decodedCount(), 0u);
+    const plat::Texture in_memory = texture(900, sdltest::bands(8, 4, {kGreen}));
 
     sdltest::Surface s(kW, kH);
     ASSERT_NE(s.renderer, nullptr) << SDL_GetError();
@@ -225,21 +227,28 @@ TEST(SdlRenderer, DecodesOnFirstDrawAndLetsIdlePicturesGo) {
     with.screen = without.screen = {kW, kH};
     with.commands.push_back(image(*t, at(10, 5)));
     with.commands.push_back(image(*broken, at(20, 5)));
+    with.commands.push_back(image(in_memory, at(30, 5)));
     auto shows = [&](bool red_at_10, const char* when) {
         SCOPED_TRACE(when);
         SDL_RenderPresent(s.renderer);
         EXPECT_TRUE(near(s.at(12, kH - 1 - 7), red_at_10 ? kRed : kBlack));
         EXPECT_TRUE(near(s.at(22, kH - 1 - 7), kBlack));
     };
-    renderer.draw(with);
-    shows(true, "first draw");
-    EXPECT_EQ(cache.decodedCount(), 0u);
-    EXPECT_EQ(renderer.textureCount(), 2u);
-    EXPECT_EQ(log.count("broken.png"), 1);
-
-    for (std::uint64_t k = 0; k < hog::SdlRenderer::kIdleDraws + 64; ++k) renderer.draw(without);
-    shows(false, "long undrawn");
+    {
+        plat::TextureUse named(t);
+        renderer.draw(with);
+        shows(true, "first draw");
+        EXPECT_EQ(cache.decodedCount(), 0u);
+        EXPECT_EQ(renderer.textureCount(), 3u);
+        EXPECT_EQ(log.count("broken.png"), 1);
+        renderer.draw(without);
+        EXPECT_EQ(renderer.textureCount(), 3u) << "named, so kept while undrawn";
+    }
+    renderer.draw(without);
     // The broken one stays remembered, so it does not log again.
+    EXPECT_EQ(renderer.textureCount(), 2u) << "named by nobody: gone at once";
+    for (std::uint64_t k = 0; k < hog::SdlRenderer::kIdleDraws; ++k) renderer.draw(without);
+    shows(false, "long undrawn");
     EXPECT_EQ(renderer.textureCount(), 1u);
 
     renderer.draw(with);
@@ -391,3 +400,79 @@ TEST(SdlRenderer, OnlyARegularFileOpensAsTheFont) {
 }
 
 }  // namespace
+
+// Opaque pictures at full opacity are copied instead of blended; on the
+// window's pixel formats that must give the very colours blending gives,
+// whatever the picture's colour, position or scale and whatever lies beneath
+// or comes after (the padding byte of a format without alpha aside).
+TEST(SdlRenderer, OpaqueCopyGivesTheBlendedPixels) {
+    auto noise = std::make_shared<plat::Image>();
+    noise->width = 24;
+    noise->height = 16;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < noise->width * noise->height; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            noise->rgba.push_back(static_cast<std::uint8_t>(seed >> 24));
+        }
+        noise->rgba.push_back(255);
+    }
+    noise->opaque = true;
+    auto blended_copy = std::make_shared<plat::Image>(*noise);
+    blended_copy->opaque = false;
+    const plat::Texture copied = texture(1, noise);
+    const plat::Texture blended = texture(2, blended_copy);
+    const plat::Texture over = texture(3, sdltest::bands(40, 30, {{200, 40, 90, 128}, kGreen}));
+
+    struct Case {
+        const char* name;
+        plat::Affine at;
+        plat::Color3 color;
+        float alpha;
+        bool first;
+    };
+    const Case cases[] = {
+        {"in place", at(3, 4), {255, 255, 255}, 1, true},
+        {"between pixels", at(3.4f, 4.6f), {255, 255, 255}, 1, true},
+        {"coloured", at(5, 2), {250, 120, 30}, 1, true},
+        {"scaled up", at(1, 1, 1.5f, 0, 0, 1.25f), {255, 255, 255}, 1, true},
+        {"half opacity", at(2, 2), {255, 255, 255}, 0.5f, true},
+        {"over another picture", at(3, 4), {255, 255, 255}, 1, false},
+    };
+    for (Uint32 format :
+         {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA32}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + ", " + k.name);
+            auto draw = [&](const plat::Texture& t) {
+                SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format);
+                SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+                std::vector<std::uint8_t> px;
+                {
+                    hog::SdlRenderer renderer(r, nullptr);
+                    plat::DrawList l;
+                    l.screen = {kW, kH};
+                    plat::DrawCommand c = image(t, k.at);
+                    c.color = k.color;
+                    c.alpha = k.alpha;
+                    if (!k.first) l.commands.push_back(image(over, at(0, 0)));
+                    l.commands.push_back(c);
+                    if (k.first) l.commands.push_back(image(over, at(0, 0)));
+                    renderer.draw(l);
+                    SDL_RenderPresent(r);
+                    for (int y = 0; y < kH; ++y)
+                        for (int x = 0; x < kW; ++x) {
+                            const Uint32 v =
+                                static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+                            Uint8 r8, g8, b8, a8;
+                            SDL_GetRGBA(v, s->format, &r8, &g8, &b8, &a8);
+                            px.insert(px.end(), {r8, g8, b8, a8});
+                        }
+                }
+                SDL_DestroyRenderer(r);
+                SDL_FreeSurface(s);
+                return px;
+            };
+            EXPECT_EQ(draw(copied), draw(blended));
+        }
+    }
+}
