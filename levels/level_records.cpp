@@ -1,267 +1,59 @@
-// The ten level records. Each list entry uses the same file as its object in
-// the picture; positions are design points of the objects' centres.
+// The ten level records, from the rows that the build makes of
+// levels/levels.tsv.
+#include <cstddef>
+#include <iterator>
+
 #include "levels/level_description.h"
+#include "platform/log.h"
 
 namespace {
 
-const LevelDescription kLevels[10] = {
-    {
-        .level_number = 1,
-        .background_image = "Level1_bg.png",
-        .extra_object_image = "Level1_extra_object_place.png",
-        .panel_item_images = {"level1_Obj1.png", "level1_Obj2.png", "level1_Obj3.png",
-                              "level1_Obj4.png", "level1_Obj5.png", "level1_Obj6.png",
-                              "level1_Obj7.png", "level1_Obj8.png", "level1_Obj9.png",
-                              "level1_Obj10.png"},
-        .scene_object_images = {"level1_Obj1.png", "level1_Obj2.png", "level1_Obj3.png",
-                                "level1_Obj4.png", "level1_Obj5.png", "level1_Obj6.png",
-                                "level1_Obj7.png", "level1_Obj8.png", "level1_Obj9.png",
-                                "level1_Obj10.png"},
-        .scene_positions = {{{256, 569},
-                             {827, 341},
-                             {381, 483},
-                             {302, 246},
-                             {804, 476},
-                             {172, 360},
-                             {924, 302},
-                             {359, 384},
-                             {815, 240},
-                             {636, 611}}},
-        .hint_badge_on_top = false,
-        .glow_reset_on_find = true,
-    },
-    {
-        .level_number = 2,
-        .background_image = "Level2_bg.png",
-        .extra_object_image = "Level2_extra_object_place.png",
-        .panel_item_images = {"level2_Obj1.png", "level2_Obj2.png", "level2_Obj3.png",
-                              "level2_Obj4.png", "level2_Obj5.png", "level2_Obj6.png",
-                              "level2_Obj7.png", "level2_Obj8.png", "level2_Obj9.png",
-                              "level2_Obj10.png"},
-        .scene_object_images = {"level2_Obj1.png", "level2_Obj2.png", "level2_Obj3.png",
-                                "level2_Obj4.png", "level2_Obj5.png", "level2_Obj6.png",
-                                "level2_Obj7.png", "level2_Obj8.png", "level2_Obj9.png",
-                                "level2_Obj10.png"},
-        .scene_positions = {{{751, 440},
-                             {708, 227},
-                             {381, 501},
-                             {634, 381},
-                             {518, 443},
-                             {386, 335},
-                             {580, 575},
-                             {380, 614},
-                             {262, 211},
-                             {849, 314}}},
-        .hint_badge_on_top = true,
-        .glow_reset_on_find = true,
-    },
-    {
-        .level_number = 3,
-        .background_image = "Level3_bg.png",
-        .extra_object_image = "Level_3_extra_object.png",
-        .panel_item_images = {"level3_Obj1.png", "level3_Obj2.png", "level3_Obj3.png",
-                              "level3_Obj4.png", "level3_Obj5.png", "level3_Obj6.png",
-                              "level3_Obj7.png", "level3_Obj8.png", "level3_Obj9.png",
-                              "level3_Obj10.png"},
-        .scene_object_images = {"level3_Obj1.png", "level3_Obj2.png", "level3_Obj3.png",
-                                "level3_Obj4.png", "level3_Obj5.png", "level3_Obj6.png",
-                                "level3_Obj7.png", "level3_Obj8.png", "level3_Obj9.png",
-                                "level3_Obj10.png"},
-        .scene_positions = {{{943, 157},
-                             {159, 271},
-                             {329, 392},
-                             {654, 224},
-                             {971, 241},
-                             {634, 371},
-                             {818, 356},
-                             {624, 504},
-                             {176, 570},
-                             {787, 151}}},
-        .hint_badge_on_top = true,
-        // The one level whose glow, once lit, stays lit.
-        .glow_reset_on_find = false,
-    },
-    {
-        .level_number = 4,
-        .background_image = "Level4_bg.png",
-        .extra_object_image = "Level_3_extra_object.png",
-        .panel_item_images = {"level4_Obj1.png", "level4_Obj2.png", "level4_Obj3.png",
-                              "level4_Obj4.png", "level4_Obj5.png", "level4_Obj6.png",
-                              "level4_Obj7.png", "level4_Obj8.png", "level4_Obj9.png",
-                              "level4_Obj10.png"},
-        .scene_object_images = {"level4_Obj1.png", "level4_Obj2.png", "level4_Obj3.png",
-                                "level4_Obj4.png", "level4_Obj5.png", "level4_Obj6.png",
-                                "level4_Obj7.png", "level4_Obj8.png", "level4_Obj9.png",
-                                "level4_Obj10.png"},
-        .scene_positions = {{{773, 366},
-                             {545, 374},
-                             {230, 260},
-                             {735, 143},
-                             {496, 214},
-                             {300, 482},
-                             {949, 286},
-                             {725, 543},
-                             {902, 325},
-                             {833, 168}}},
-        .hint_badge_on_top = true,
-        .glow_reset_on_find = true,
-    },
-    {
-        .level_number = 5,
-        .background_image = "Level5_bg.png",
-        .extra_object_image = "Level_3_extra_object.png",
-        .panel_item_images = {"level5_Obj1.png", "level5_Obj2.png", "level5_Obj3.png",
-                              "level5_Obj4.png", "level5_Obj5.png", "level5_Obj6.png",
-                              "level5_Obj7.png", "level5_Obj8.png", "level5_Obj9.png",
-                              "level5_Obj10.png"},
-        .scene_object_images = {"level5_Obj1.png", "level5_Obj2.png", "level5_Obj3.png",
-                                "level5_Obj4.png", "level5_Obj5.png", "level5_Obj6.png",
-                                "level5_Obj7.png", "level5_Obj8.png", "level5_Obj9.png",
-                                "level5_Obj10.png"},
-        .scene_positions = {{{270, 226},
-                             {725, 284},
-                             {679, 409},
-                             {562, 280},
-                             {357, 370},
-                             {848, 550},
-                             {342, 570},
-                             {385, 175},
-                             {868, 199},
-                             {600, 154}}},
-        .hint_badge_on_top = true,
-        .glow_reset_on_find = true,
-    },
-    {
-        // Its objects stand where level 5's do.
-        .level_number = 6,
-        .background_image = "Level6_bg.png",
-        .extra_object_image = "Level6_extra_object.png",
-        .panel_item_images = {"level6_Obj1.png", "level6_Obj2.png", "level6_Obj3.png",
-                              "level6_Obj4.png", "level6_Obj5.png", "level6_Obj6.png",
-                              "level6_Obj7.png", "level6_Obj8.png", "level6_Obj9.png",
-                              "level6_Obj10.png"},
-        .scene_object_images = {"level6_Obj1.png", "level6_Obj2.png", "level6_Obj3.png",
-                                "level6_Obj4.png", "level6_Obj5.png", "level6_Obj6.png",
-                                "level6_Obj7.png", "level6_Obj8.png", "level6_Obj9.png",
-                                "level6_Obj10.png"},
-        .scene_positions = {{{270, 226},
-                             {725, 284},
-                             {679, 409},
-                             {562, 280},
-                             {357, 370},
-                             {848, 550},
-                             {342, 570},
-                             {385, 175},
-                             {868, 199},
-                             {600, 154}}},
-        .hint_badge_on_top = true,
-        .glow_reset_on_find = true,
-    },
-    {
-        .level_number = 7,
-        .background_image = "Level7_bg.png",
-        .extra_object_image = "Level7_extra_object.png",
-        .panel_item_images = {"level7_Obj1.png", "level7_Obj2.png", "level7_Obj3.png",
-                              "level7_Obj4.png", "level7_Obj5.png", "level7_Obj6.png",
-                              "level7_Obj7.png", "level7_Obj8.png", "level7_Obj9.png",
-                              "level7_Obj10.png"},
-        .scene_object_images = {"level7_Obj1.png", "level7_Obj2.png", "level7_Obj3.png",
-                                "level7_Obj4.png", "level7_Obj5.png", "level7_Obj6.png",
-                                "level7_Obj7.png", "level7_Obj8.png", "level7_Obj9.png",
-                                "level7_Obj10.png"},
-        .scene_positions = {{{779, 85},
-                             {459, 150},
-                             {552, 629},
-                             {492, 326},
-                             {160, 128},
-                             {381, 465},
-                             {270, 173},
-                             {744, 579},
-                             {359, 85},
-                             {903, 538}}},
-        .hint_badge_on_top = true,
-        .glow_reset_on_find = true,
-    },
-    {
-        .level_number = 8,
-        .background_image = "Level8_bg.png",
-        .extra_object_image = "Level7_extra_object.png",
-        .panel_item_images = {"level8_Obj1.png", "level8_Obj2.png", "level8_Obj3.png",
-                              "level8_Obj4.png", "level8_Obj5.png", "level8_Obj6.png",
-                              "level8_Obj7.png", "level8_Obj8.png", "level8_Obj9.png",
-                              "level8_Obj10.png"},
-        .scene_object_images = {"level8_Obj1.png", "level8_Obj2.png", "level8_Obj3.png",
-                                "level8_Obj4.png", "level8_Obj5.png", "level8_Obj6.png",
-                                "level8_Obj7.png", "level8_Obj8.png", "level8_Obj9.png",
-                                "level8_Obj10.png"},
-        .scene_positions = {{{631, 635},
-                             {914, 637},
-                             {501, 469},
-                             {431, 249},
-                             {512, 524},
-                             {252, 308},
-                             {815, 182},
-                             {706, 554},
-                             {316, 614},
-                             {951, 377}}},
-        .hint_badge_on_top = true,
-        .glow_reset_on_find = true,
-    },
-    {
-        .level_number = 9,
-        .background_image = "Level9_bg.png",
-        .extra_object_image = "Level9_extra_object.png",
-        .panel_item_images = {"level9_Obj1.png", "level9_Obj2.png", "level9_Obj3.png",
-                              "level9_Obj4.png", "level9_Obj5.png", "level9_Obj6.png",
-                              "level9_Obj7.png", "level9_Obj8.png", "level9_Obj9.png",
-                              "level9_Obj10.png"},
-        .scene_object_images = {"level9_Obj1.png", "level9_Obj2.png", "level9_Obj3.png",
-                                "level9_Obj4.png", "level9_Obj5.png", "level9_Obj6.png",
-                                "level9_Obj7.png", "level9_Obj8.png", "level9_Obj9.png",
-                                "level9_Obj10.png"},
-        .scene_positions = {{{625, 134},
-                             {446, 465},
-                             {507, 414},
-                             {193, 324},
-                             {549, 484},
-                             {587, 568},
-                             {192, 590},
-                             {774, 567},
-                             {218, 169},
-                             {701, 203}}},
-        .hint_badge_on_top = true,
-        .glow_reset_on_find = true,
-    },
-    {
-        .level_number = 10,
-        .background_image = "Level10_bg.png",
-        .extra_object_image = "Level10_extra_object.png",
-        .panel_item_images = {"level10_Obj1.png", "level10_Obj2.png", "level10_Obj3.png",
-                              "level10_Obj4.png", "level10_Obj5.png", "level10_Obj6.png",
-                              "level10_Obj7.png", "level10_Obj8.png", "level10_Obj9.png",
-                              "level10_Obj10.png"},
-        .scene_object_images = {"level10_Obj1.png", "level10_Obj2.png", "level10_Obj3.png",
-                                "level10_Obj4.png", "level10_Obj5.png", "level10_Obj6.png",
-                                "level10_Obj7.png", "level10_Obj8.png", "level10_Obj9.png",
-                                "level10_Obj10.png"},
-        .scene_positions = {{{491, 627},
-                             {157, 377},
-                             {156, 577},
-                             {962, 526},
-                             {984, 264},
-                             {772, 386},
-                             {982, 408},
-                             {401, 133},
-                             {334, 72},
-                             {604, 527}}},
-        .hint_badge_on_top = true,
-        .glow_reset_on_find = true,
-        .last_level = true,
-    },
+struct LevelRow {
+    int level;
+    const char* background;
+    const char* extra_object;
+    bool hint_badge_on_top;
+    bool glow_reset_on_find;
+    bool last_level;
+    plat::Vec2 positions[10];
 };
+
+constexpr LevelRow kRows[] = {
+#include "levels/level_table.inc"
+};
+static_assert(std::size(kRows) == kLevelCount);
+
+std::array<LevelDescription, kLevelCount> makeRecords() {
+    std::array<LevelDescription, kLevelCount> records;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const LevelRow& row = kRows[i];
+        LevelDescription& d = records[i];
+        d.level_number = row.level;
+        d.background_image = row.background;
+        d.extra_object_image = row.extra_object;
+        for (int k = 0; k < 10; ++k) {
+            d.panel_item_images[k] = d.scene_object_images[k] = objectImage(row.level, k + 1);
+            d.scene_positions[k] = row.positions[k];
+        }
+        d.hint_badge_on_top = row.hint_badge_on_top;
+        d.glow_reset_on_find = row.glow_reset_on_find;
+        d.last_level = row.last_level;
+    }
+    return records;
+}
 
 }  // namespace
 
+std::string objectImage(int level, int k) {
+    return plat::format("level%d_Obj%d.png", level, k);
+}
+
 const LevelDescription& levelRecord(int n) {
-    return kLevels[n - 1];
+    static const std::array<LevelDescription, kLevelCount> records = makeRecords();
+    if (n < 1 || n > kLevelCount) {
+        plat::platformLog(plat::LogPriority::Error, plat::kDebugTag,
+                          "no level %d; the levels are 1 to %d, so level 1 it is", n, kLevelCount);
+        n = 1;
+    }
+    return records[static_cast<std::size_t>(n - 1)];
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
+#include "levels/level_rules.h"
 #include "platform/engine.h"
 #include "platform/node.h"
 #include "platform/screen.h"
@@ -22,9 +23,9 @@ namespace {
 
 constexpr int kTaps = 10000;
 constexpr std::uint32_t kSeed = 20261226;
-// Matches the level's play area and hit order (objects 1, 6, 2, 7, ...).
-constexpr float kPlayLeft = 108, kPlayRight = 1024, kPlayTop = 660;
-constexpr int kHitChain[10] = {0, 5, 1, 6, 2, 7, 3, 8, 4, 9};
+// The level's play area and hit order.
+constexpr float kPlayLeft = LevelRules::kPlayLeft, kPlayRight = LevelRules::kPlayRight,
+                kPlayTop = LevelRules::kPlayTop;
 
 std::unique_ptr<hog::HeadlessHost> openLevel() {
     auto host = std::make_unique<hog::HeadlessHost>();
@@ -82,7 +83,7 @@ int scan(const Boxes& b, plat::Vec2 p) {
     if (b.sound.contains(p)) d |= 2;
     if (b.bulb.contains(p)) d |= 4;
     if (p.x <= 0 || p.x >= kPlayRight || p.y <= 0 || p.y >= kPlayTop || p.x <= kPlayLeft) return d;
-    for (int k : kHitChain)
+    for (int k : LevelRules::kHitOrder)
         if (b.objects[k].contains(p)) return d | 8 | (k << 4);
     return d | 8;
 }

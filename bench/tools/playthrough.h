@@ -11,6 +11,7 @@
 #include <string>
 
 #include "hosts/headless/headless_host.h"
+#include "levels/level_rules.h"
 #include "platform/director.h"
 #include "platform/engine.h"
 #include "platform/menu.h"
@@ -91,8 +92,6 @@ private:
     std::function<void()> on_frame_;
 };
 
-constexpr int kChainOrder[10] = {1, 6, 2, 7, 3, 8, 4, 9, 5, 10};
-
 inline void playThrough(Player& p) {
     p.waitFor("HelloWorld", 15);
     p.advance(1);
@@ -109,8 +108,8 @@ inline void playThrough(Player& p) {
         p.tapNode(thumb);
         p.waitFor("Level_" + std::to_string(n), 5);
         p.advance(0.5);
-        for (int k : kChainOrder) {
-            p.tapNode("scene_objects[" + std::to_string(k - 1) + "]");
+        for (int k : LevelRules::kHitOrder) {
+            p.tapNode("scene_objects[" + std::to_string(k) + "]");
             p.advance(1.3);
         }
         p.advance(3);

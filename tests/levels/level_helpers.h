@@ -3,6 +3,7 @@
 // reading what the screen shows.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "app/screen_classes.h"
 #include "hosts/headless/headless_host.h"
+#include "levels/level_rules.h"
 #include "platform/menu.h"
 #include "platform/node.h"
 
@@ -80,10 +82,16 @@ inline int logCount(const HeadlessHost& host, const std::string& text) {
     return n;
 }
 
-// Finds the ten objects in the chain's order (each pair's first before its
+// The level's hit order as object numbers 1 … 10 (1, 6, 2, 7, ...).
+inline constexpr std::array<int, 10> kChainOrder = [] {
+    std::array<int, 10> order{};
+    for (int i = 0; i < 10; ++i) order[i] = LevelRules::kHitOrder[i] + 1;
+    return order;
+}();
+
+// Finds the ten objects in the hit order (each pair's first before its
 // partner), each after the last one's flight to the list column is over
 // (1.2 s), so that no box in flight is in the way.
-constexpr int kChainOrder[10] = {1, 6, 2, 7, 3, 8, 4, 9, 5, 10};
 inline void findAll(HeadlessHost& host) {
     for (int k : kChainOrder) {
         tapObject(host, k);

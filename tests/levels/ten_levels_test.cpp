@@ -5,177 +5,37 @@
 
 #include "app/globals.h"
 #include "level_helpers.h"
+#include "levels/level_description.h"
 
 namespace {
 
 using namespace level_test;
-
-struct LevelCase {
-    int level;
-    const char* background;
-    const char* extra;
-    plat::Vec2 positions[10];
-};
-
-// Pictures and object positions as each level's description gives them.
-const LevelCase kLevels[] = {
-    {1,
-     "Level1_bg.png",
-     "Level1_extra_object_place.png",
-     {{256, 569},
-      {827, 341},
-      {381, 483},
-      {302, 246},
-      {804, 476},
-      {172, 360},
-      {924, 302},
-      {359, 384},
-      {815, 240},
-      {636, 611}}},
-    {2,
-     "Level2_bg.png",
-     "Level2_extra_object_place.png",
-     {{751, 440},
-      {708, 227},
-      {381, 501},
-      {634, 381},
-      {518, 443},
-      {386, 335},
-      {580, 575},
-      {380, 614},
-      {262, 211},
-      {849, 314}}},
-    {3,
-     "Level3_bg.png",
-     "Level_3_extra_object.png",
-     {{943, 157},
-      {159, 271},
-      {329, 392},
-      {654, 224},
-      {971, 241},
-      {634, 371},
-      {818, 356},
-      {624, 504},
-      {176, 570},
-      {787, 151}}},
-    {4,
-     "Level4_bg.png",
-     "Level_3_extra_object.png",
-     {{773, 366},
-      {545, 374},
-      {230, 260},
-      {735, 143},
-      {496, 214},
-      {300, 482},
-      {949, 286},
-      {725, 543},
-      {902, 325},
-      {833, 168}}},
-    {5,
-     "Level5_bg.png",
-     "Level_3_extra_object.png",
-     {{270, 226},
-      {725, 284},
-      {679, 409},
-      {562, 280},
-      {357, 370},
-      {848, 550},
-      {342, 570},
-      {385, 175},
-      {868, 199},
-      {600, 154}}},
-    {6,
-     "Level6_bg.png",
-     "Level6_extra_object.png",
-     {{270, 226},
-      {725, 284},
-      {679, 409},
-      {562, 280},
-      {357, 370},
-      {848, 550},
-      {342, 570},
-      {385, 175},
-      {868, 199},
-      {600, 154}}},
-    {7,
-     "Level7_bg.png",
-     "Level7_extra_object.png",
-     {{779, 85},
-      {459, 150},
-      {552, 629},
-      {492, 326},
-      {160, 128},
-      {381, 465},
-      {270, 173},
-      {744, 579},
-      {359, 85},
-      {903, 538}}},
-    {8,
-     "Level8_bg.png",
-     "Level7_extra_object.png",
-     {{631, 635},
-      {914, 637},
-      {501, 469},
-      {431, 249},
-      {512, 524},
-      {252, 308},
-      {815, 182},
-      {706, 554},
-      {316, 614},
-      {951, 377}}},
-    {9,
-     "Level9_bg.png",
-     "Level9_extra_object.png",
-     {{625, 134},
-      {446, 465},
-      {507, 414},
-      {193, 324},
-      {549, 484},
-      {587, 568},
-      {192, 590},
-      {774, 567},
-      {218, 169},
-      {701, 203}}},
-    {10,
-     "Level10_bg.png",
-     "Level10_extra_object.png",
-     {{491, 627},
-      {157, 377},
-      {156, 577},
-      {962, 526},
-      {984, 264},
-      {772, 386},
-      {982, 408},
-      {401, 133},
-      {334, 72},
-      {604, 527}}},
-};
 
 std::string imageOf(HeadlessHost& host, const std::string& name) {
     auto* sprite = host.findAs<plat::Sprite>(name);
     return sprite ? sprite->imageFile() : "<none>";
 }
 
-// Every level shows its own pictures and is played by taps at its objects'
-// positions: each tap in the chain's order is a find, and the tenth completes.
+// Every level shows the pictures of its record (held against a golden dump
+// in level_table_test) and is played by taps at its objects' positions: each
+// tap in the hit order is a find, and the tenth completes.
 TEST(TenLevels, EachLevelIsFoundAtItsPositions) {
-    for (const LevelCase& c : kLevels) {
-        SCOPED_TRACE(testing::Message() << "level " << c.level);
+    for (int n = 1; n <= kLevelCount; ++n) {
+        SCOPED_TRACE(testing::Message() << "level " << n);
+        const LevelDescription& d = levelRecord(n);
         HeadlessHost host;
-        openLevel(host, c.level);
-        EXPECT_EQ(host.sceneClass(), "Level_" + std::to_string(c.level));
-        EXPECT_EQ(imageOf(host, "bg_sprite"), c.background);
-        EXPECT_EQ(imageOf(host, "extra_place_sprite"), c.extra);
-        for (int k = 1; k <= 10; ++k) {
-            const std::string image =
-                "level" + std::to_string(c.level) + "_Obj" + std::to_string(k) + ".png";
-            EXPECT_EQ(imageOf(host, field("scene_objects", k - 1)), image);
-            EXPECT_EQ(imageOf(host, field("panel_items", k - 1)), image);
+        openLevel(host, n);
+        EXPECT_EQ(host.sceneClass(), "Level_" + std::to_string(n));
+        EXPECT_EQ(imageOf(host, "bg_sprite"), d.background_image);
+        EXPECT_EQ(imageOf(host, "extra_place_sprite"), d.extra_object_image);
+        for (int k = 0; k < 10; ++k) {
+            EXPECT_EQ(imageOf(host, field("scene_objects", k)), d.scene_object_images[k]);
+            EXPECT_EQ(imageOf(host, field("panel_items", k)), d.panel_item_images[k]);
         }
         int finds = 0;
         for (int k : kChainOrder) {
             SCOPED_TRACE(k);
-            host.tap(c.positions[k - 1]);
+            host.tap(d.scene_positions[k - 1]);
             EXPECT_EQ(effects(host, "Right.mp3"), ++finds);
             host.advance(1.3);
         }
@@ -195,11 +55,11 @@ TEST(TenLevels, OverlapsGoToTheObjectTestedFirst) {
         plat::Vec2 point;
     };
     int overlaps = 0;
-    for (const LevelCase& c : kLevels) {
+    for (int level = 1; level <= kLevelCount; ++level) {
         std::vector<Overlap> found;
         {
             HeadlessHost host;
-            openLevel(host, c.level);
+            openLevel(host, level);
             const plat::Vec2 corner = host.toScreen({108, 660});
             for (int i = 0; i < 10; ++i) {
                 for (int j = i + 1; j < 10; ++j) {
@@ -218,9 +78,9 @@ TEST(TenLevels, OverlapsGoToTheObjectTestedFirst) {
         for (const Overlap& o : found) {
             ++overlaps;
             SCOPED_TRACE(testing::Message()
-                         << "level " << c.level << ", objects " << o.a << " over " << o.b);
+                         << "level " << level << ", objects " << o.a << " over " << o.b);
             HeadlessHost host;
-            openLevel(host, c.level);
+            openLevel(host, level);
             plat::Node* beneath = host.find(field("scene_objects", o.b - 1));
             host.tapScreen(o.point);
             EXPECT_EQ(effects(host, "Right.mp3"), o.a <= 5 ? 1 : 0);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "levels/level_description.h"
+#include "levels/level_rules.h"
 #include "platform/store_file.h"
 #include "reliability_helpers.h"
 
@@ -41,7 +42,6 @@ constexpr auto kLaneBudget = std::chrono::seconds(25);
 // writes and the very first save get killed too.
 constexpr int kFreshStoreEvery = 25;
 constexpr int kBulb[2] = {48, 172};
-constexpr int kChain[10] = {0, 5, 1, 6, 2, 7, 3, 8, 4, 9};
 
 // Hints spent one after another (each one a write and a flush), then the ten
 // objects found with more hints between, so that the level completes and
@@ -56,7 +56,7 @@ Script sessionScript(int level) {
     double t = 0.5;
     auto tap = [&](double x, double y) { s << t << " tap " << x << ' ' << y << '\n'; };
     for (int i = 0; i < 30; ++i, t += 0.05) tap(kBulb[0], kBulb[1]);
-    for (int k : kChain) {
+    for (int k : LevelRules::kHitOrder) {
         tap(d.scene_positions[k].x, d.scene_positions[k].y);
         for (int i = 0; i < 3; ++i) {
             t += 0.3;

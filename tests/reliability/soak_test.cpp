@@ -11,6 +11,7 @@
 
 #include "app/screen_classes.h"
 #include "hosts/headless/headless_host.h"
+#include "levels/level_rules.h"
 #include "reliability_helpers.h"
 
 namespace {
@@ -21,7 +22,6 @@ constexpr int kRounds = 10;
 constexpr int kQuickPassesPerRound = 25;
 // Over the rounds after the first; a leak of one scene a round would pass it.
 constexpr std::size_t kAllowedGrowth = 64 * 1024;
-constexpr int kChain[10] = {0, 5, 1, 6, 2, 7, 3, 8, 4, 9};
 
 struct SceneCounter : HeadlessHost::TraceSink {
     long changes = 0;
@@ -61,7 +61,7 @@ public:
     void complete(int n) {
         const std::string name = "Level_" + std::to_string(n);
         open(host_, name);
-        for (int k : kChain) {
+        for (int k : LevelRules::kHitOrder) {
             host_.tapScreen(
                 reliability::worldCentre(host_.find("scene_objects[" + std::to_string(k) + "]")));
             host_.advance(1.3);

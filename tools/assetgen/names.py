@@ -7,6 +7,8 @@ as the game code places its nodes; image rows count down, so a design point
 (x, y) is pixel (x, 768 - y) of a full-screen picture.
 """
 
+import os
+
 DESIGN_W = 1024
 DESIGN_H = 768
 
@@ -36,43 +38,41 @@ def thumbnail_name(level):
     return f"Level_{level}.png"
 
 
-# Levels share some of these images: 3, 4 and 5 draw level 3's, 8 draws 7's.
-EXTRA_OBJECT = {
-    1: "Level1_extra_object_place.png",
-    2: "Level2_extra_object_place.png",
-    3: "Level_3_extra_object.png",
-    4: "Level_3_extra_object.png",
-    5: "Level_3_extra_object.png",
-    6: "Level6_extra_object.png",
-    7: "Level7_extra_object.png",
-    8: "Level7_extra_object.png",
-    9: "Level9_extra_object.png",
-    10: "Level10_extra_object.png",
-}
+# The game's level table: one row per level, tab-separated (see its header).
+LEVEL_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "levels",
+                           "levels.tsv")
 
-# Where each level's ten hidden objects stand (design space, object centres).
-SCENE_POSITIONS = {
-    1: [(256, 569), (827, 341), (381, 483), (302, 246), (804, 476),
-        (172, 360), (924, 302), (359, 384), (815, 240), (636, 611)],
-    2: [(751, 440), (708, 227), (381, 501), (634, 381), (518, 443),
-        (386, 335), (580, 575), (380, 614), (262, 211), (849, 314)],
-    3: [(943, 157), (159, 271), (329, 392), (654, 224), (971, 241),
-        (634, 371), (818, 356), (624, 504), (176, 570), (787, 151)],
-    4: [(773, 366), (545, 374), (230, 260), (735, 143), (496, 214),
-        (300, 482), (949, 286), (725, 543), (902, 325), (833, 168)],
-    5: [(270, 226), (725, 284), (679, 409), (562, 280), (357, 370),
-        (848, 550), (342, 570), (385, 175), (868, 199), (600, 154)],
-    6: [(270, 226), (725, 284), (679, 409), (562, 280), (357, 370),
-        (848, 550), (342, 570), (385, 175), (868, 199), (600, 154)],
-    7: [(779, 85), (459, 150), (552, 629), (492, 326), (160, 128),
-        (381, 465), (270, 173), (744, 579), (359, 85), (903, 538)],
-    8: [(631, 635), (914, 637), (501, 469), (431, 249), (512, 524),
-        (252, 308), (815, 182), (706, 554), (316, 614), (951, 377)],
-    9: [(625, 134), (446, 465), (507, 414), (193, 324), (549, 484),
-        (587, 568), (192, 590), (774, 567), (218, 169), (701, 203)],
-    10: [(491, 627), (157, 377), (156, 577), (962, 526), (984, 264),
-         (772, 386), (982, 408), (401, 133), (334, 72), (604, 527)],
-}
+
+def read_level_table(path=LEVEL_TABLE):
+    """Each level's extra-object image and object positions, from the table."""
+    extra, positions = {}, {}
+    with open(path, encoding="utf-8") as f:
+        for line_no, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            cols = line.split("\t")
+            if len(cols) != 16:
+                raise SystemExit(f"{path}:{line_no}: {len(cols)} columns, a level row has 16")
+            try:
+                level = int(cols[0])
+                points = [tuple(int(v) for v in c.split(",")) for c in cols[6:16]]
+            except ValueError:
+                raise SystemExit(f"{path}:{line_no}: a level number or design point is malformed")
+            if any(len(p) != 2 for p in points):
+                raise SystemExit(f"{path}:{line_no}: a design point is not x,y")
+            if cols[1] != background_name(level):
+                raise SystemExit(f"{path}:{line_no}: background {cols[1]} breaks the naming rule")
+            extra[level] = cols[2]
+            positions[level] = points
+    if sorted(positions) != list(LEVELS):
+        raise SystemExit(f"{path}: levels {sorted(positions)}, the game has 1 to 10")
+    return extra, positions
+
+
+# Levels share some extra-object images: 3, 4 and 5 draw level 3's, 8 draws
+# 7's. Positions are the objects' centres in design space.
+EXTRA_OBJECT, SCENE_POSITIONS = read_level_table()
 
 # Full-screen pictures: drawn centred and scaled per axis to the screen.
 FULLSCREEN = {
