@@ -81,6 +81,7 @@ struct Codes {
     int emitter_type = 0;
     int position_type = 0;
     int max_particles = 0;
+    double file_max_particles = 0;
 };
 
 bool isSpace(char c) {
@@ -140,7 +141,7 @@ bool ParticleConfig::additive() const {
 
 double ParticleConfig::emissionRate() const {
     if (emission_rate > 0) return emission_rate;
-    if (lifespan.value > 0) return static_cast<double>(max_particles) / lifespan.value;
+    if (lifespan.value > 0) return file_max_particles / lifespan.value;
     return 0;
 }
 
@@ -219,6 +220,7 @@ std::optional<ParticleConfig> parseParticleConfig(std::string_view bytes, std::s
             codes.max_particles = *v <= 0                  ? 0
                                   : *v >= kMaxParticlesCap ? kMaxParticlesCap
                                                            : static_cast<int>(*v);
+            codes.file_max_particles = *v > 0 ? std::floor(*v) : 0;
         } else if (const NumberKey* k = findNumberKey(key)) {
             auto v = number();
             if (!v) return std::nullopt;
@@ -234,6 +236,7 @@ std::optional<ParticleConfig> parseParticleConfig(std::string_view bytes, std::s
     config.emitter_type = static_cast<ParticleConfig::EmitterType>(codes.emitter_type);
     config.position_type = static_cast<ParticleConfig::PositionType>(codes.position_type);
     config.max_particles = codes.max_particles;
+    config.file_max_particles = codes.file_max_particles;
 
     if (!trim(texture_data).empty()) {
         Image image;

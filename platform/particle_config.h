@@ -31,7 +31,10 @@ struct ParticleConfig {
 
     EmitterType emitter_type = EmitterType::Gravity;
     PositionType position_type = PositionType::Free;
-    int max_particles = 0;
+    int max_particles = 0;  // alive at once: the file's, up to kMaxParticlesCap
+    // The file's own maximum, uncapped: with no emission rate it sets the
+    // rate, which the cap on those alive must not slow.
+    double file_max_particles = 0;
     float duration = -1;      // seconds; negative is endless
     float emission_rate = 0;  // particles per second; 0 means max / lifespan
     Varied lifespan;          // seconds
@@ -64,7 +67,8 @@ struct ParticleConfig {
     double emissionRate() const;
 };
 
-// Emitters beyond this are clamped: a hostile file must not exhaust memory.
+// Particles alive at once beyond this are not emitted: a hostile file must not
+// exhaust memory. The emission rate stays the file's.
 inline constexpr int kMaxParticlesCap = 10000;
 
 // Parses property-list bytes. On failure returns nothing and sets `error` to

@@ -214,8 +214,11 @@ void simulate(const ParticleConfig& c, ParticleState& s, Ticks ticks, Vec2 from,
         // With more due than there is room, the latest births are the ones
         // still alive at the slice's end.
         const double due = std::isfinite(total) ? std::floor(total) : static_cast<double>(room);
-        const double first = std::max(1.0, due - static_cast<double>(room) + 1);
-        for (double k = first; k <= due; ++k) {
+        // Counted in whole births: past 2^53 a double no longer steps by one.
+        const auto births =
+            static_cast<std::size_t>(std::clamp(due, 0.0, static_cast<double>(room)));
+        for (std::size_t i = births; i > 0; --i) {
+            const double k = due - static_cast<double>(i - 1);
             // Birth time within the slice, in ticks.
             double at = per_tick > 0 && std::isfinite(per_tick)
                             ? std::clamp((k - s.owed) / per_tick, 0.0, run)

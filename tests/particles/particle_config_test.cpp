@@ -134,6 +134,8 @@ TEST(particles_config, CodesAndTexture) {
     auto huge = parse(with(steadyEmitter(), {{"maxParticles", real(1e12)}}));
     ASSERT_TRUE(huge);
     EXPECT_EQ(huge->max_particles, plat::kMaxParticlesCap);
+    // The file's own figure still sets the rate when it gives none.
+    EXPECT_EQ(huge->file_max_particles, 1e12);
 }
 
 // Editors add keys of their own (names, canvas positions, flags, arrays):

@@ -9,6 +9,7 @@
 #include "particle_fixtures.h"
 #include "platform/embedded_image.h"
 #include "platform/engine.h"
+#include "platform/particle_config.h"
 #include "platform/particles.h"
 #include "tests/support/odd_files.h"
 
@@ -79,6 +80,19 @@ TEST(particles_effect, EmissionCountsFollowTheRate) {
          1.0,
          5},
         {"no lifespan, no particles", {{"particleLifespan", real(0)}}, 1.0, 0},
+        // 48 000 over 4 s is 12 000 a second, whatever the cap on those alive.
+        {"a maximum past the cap keeps its rate",
+         {{"maxParticles", real(48000)}, {"particleLifespan", real(4)}},
+         0.55,
+         6600},
+        {"a maximum past the cap caps those alive",
+         {{"maxParticles", real(48000)}, {"particleLifespan", real(4)}},
+         1.05,
+         static_cast<std::size_t>(plat::kMaxParticlesCap)},
+        {"a rate past counting fills the room at once",
+         {{"maxParticles", real(5)}, {"emissionRate", real(1e30)}},
+         0.1,
+         5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
