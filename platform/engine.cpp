@@ -1,8 +1,10 @@
 #include "platform/engine.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/log.h"
 #include "platform/node.h"
 #include "platform/screen.h"
 
@@ -74,6 +76,13 @@ Engine::~Engine() {
 }
 
 void Engine::queueTouch(TouchPhase phase, int id, Vec2 screen_point) {
+    // An infinite or NaN point passes every bounds test as false and would
+    // land somewhere in node space; no host sends one on purpose.
+    if (!std::isfinite(screen_point.x) || !std::isfinite(screen_point.y)) {
+        platformLog(LogPriority::Warn, "touch", "touch %d at (%g, %g) is not a point, ignored", id,
+                    static_cast<double>(screen_point.x), static_cast<double>(screen_point.y));
+        return;
+    }
     touch_queue_.push_back({phase, id, screen_point});
 }
 

@@ -65,7 +65,8 @@ public:
     FontMetrics& fonts() { return *fonts_; }
     const std::string& assetFolder() const { return asset_folder_; }
 
-    // Input waits for the next frame's touch phase.
+    // Input waits for the next frame's touch phase; a point that is not
+    // finite is refused with one log line.
     void queueTouch(TouchPhase phase, int id, Vec2 screen_point);
     // One frame: apply a pending scene change; deliver touches; run schedules
     // and actions; advance the transition. Drawing is separate.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core_fixture.h"
 
 using namespace plat;
@@ -242,5 +244,28 @@ TEST_F(CoreTest, ListenerOrderFollowsNewChildren) {
     s->events.clear();
     tap({200, 200});
     EXPECT_EQ(below, 0);
+    EXPECT_EQ(s->events, (Events{"began", "ended"}));
+}
+
+// A point that is not finite would pass every bounds test as false and reach
+// the screen as if it were somewhere; it is refused before any listener.
+TEST_F(CoreTest, PointsThatAreNotFiniteAreRefused) {
+    ProbeScreen* s = runProbe();
+    int presses = 0;
+    addButton(s, {500, 400}, &presses);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Vec2 points[] = {{inf, 400}, {500, -inf}, {nan, 400}, {500, nan}, {inf, inf}};
+    for (const Vec2& p : points) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        log.lines.clear();
+        tap(p);
+        EXPECT_TRUE(s->events.empty());
+        EXPECT_EQ(presses, 0);
+        // One line for the down and one for the up.
+        EXPECT_EQ(log.count("is not a point, ignored"), 2);
+    }
+    // The next good touch is taken as ever.
+    tap({100, 100});
     EXPECT_EQ(s->events, (Events{"began", "ended"}));
 }
