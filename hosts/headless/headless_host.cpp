@@ -117,9 +117,12 @@ double HeadlessHost::time() const {
     return impl_->now();
 }
 
+plat::Vec2 designToScreen(plat::Vec2 design, plat::Size visible) {
+    return {design.x * visible.width / 1024.0f, design.y * visible.height / 768.0f};
+}
+
 plat::Vec2 HeadlessHost::toScreen(plat::Vec2 design) const {
-    const auto size = impl_->options.size;
-    return {design.x * size.width / 1024.0f, design.y * size.height / 768.0f};
+    return designToScreen(design, impl_->options.size);
 }
 
 void HeadlessHost::tap(plat::Vec2 design) {

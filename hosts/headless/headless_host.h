@@ -21,6 +21,9 @@
 
 namespace hog {
 
+// A design point (1024 x 768 space) on a screen of the visible size.
+plat::Vec2 designToScreen(plat::Vec2 design, plat::Size visible);
+
 class HeadlessHost {
 public:
     struct Options {

@@ -11,7 +11,10 @@
 #include "app/screen_classes.h"
 #include "hosts/common/host_common.h"
 #include "hosts/headless/headless_host.h"
+#include "platform/log.h"
 #include "platform/parse.h"
+#include "platform/read_file.h"
+#include "platform/utf8.h"
 
 namespace hog {
 
@@ -20,6 +23,15 @@ namespace {
 ShotHook& shotHook() {
     static ShotHook hook;
     return hook;
+}
+
+// A token as an error line shows it: cut, with what does not print escaped.
+std::string shown(const std::string& token) {
+    return plat::excerpt(token, 40);
+}
+// A path is cut later: its end is what tells files apart.
+std::string shownPath(const std::string& path) {
+    return plat::excerpt(path, 256);
 }
 
 std::vector<std::string> words(const std::string& line) {
@@ -52,9 +64,10 @@ bool parseScript(const std::string& text, std::vector<ScriptLine>& out, ScriptEr
         };
         ScriptLine line;
         line.line = number;
-        if (!plat::parseNumber(w[0], line.t) || line.t < 0)
-            return fail("time '" + w[0] + "' is not a number of seconds >= 0");
-        if (line.t < last_t) return fail("time " + w[0] + " is earlier than the line before");
+        if (!plat::parseNumber(w[0], line.t) || line.t < 0 || line.t > kMaxSimSeconds)
+            return fail("time '" + shown(w[0]) + "' is not a number of seconds from 0 to 1000000");
+        if (line.t < last_t)
+            return fail("time " + shown(w[0]) + " is earlier than the line before");
         if (w.size() < 2) return fail("missing command after the time");
         const std::string& cmd = w[1];
         struct Touch {
@@ -72,11 +85,11 @@ bool parseScript(const std::string& text, std::vector<ScriptLine>& out, ScriptEr
             if (w.size() != 4) return fail(cmd + " takes a design point: T " + cmd + " X Y");
             double x = 0, y = 0;
             if (!plat::parseNumber(w[2], x) || !plat::parseNumber(w[3], y))
-                return fail("point '" + w[2] + " " + w[3] + "' is not two numbers");
+                return fail("point '" + shown(w[2]) + " " + shown(w[3]) + "' is not two numbers");
             // A number past a float's range would become an infinite touch point.
             if (std::abs(x) > std::numeric_limits<float>::max() ||
                 std::abs(y) > std::numeric_limits<float>::max())
-                return fail("point '" + w[2] + " " + w[3] + "' is out of range");
+                return fail("point '" + shown(w[2]) + " " + shown(w[3]) + "' is out of range");
             line.kind = t.kind;
             line.point = {static_cast<float>(x), static_cast<float>(y)};
         }
@@ -91,11 +104,30 @@ bool parseScript(const std::string& text, std::vector<ScriptLine>& out, ScriptEr
                 line.kind = ScriptLine::Kind::Shot;
                 line.file = w[2];
             } else {
-                return fail("unknown command '" + cmd + "'");
+                return fail("unknown command '" + shown(cmd) + "'");
             }
         }
         last_t = line.t;
         out.push_back(std::move(line));
+    }
+    return true;
+}
+
+bool checkScriptPoints(const std::vector<ScriptLine>& script, plat::Size visible,
+                       ScriptError& error) {
+    for (const ScriptLine& l : script) {
+        if (l.kind != ScriptLine::Kind::Tap && l.kind != ScriptLine::Kind::Down &&
+            l.kind != ScriptLine::Kind::Move && l.kind != ScriptLine::Kind::Up)
+            continue;
+        const plat::Vec2 p = designToScreen(l.point, visible);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            error = {l.line,
+                     plat::format("point (%g, %g) is out of range on a %gx%g screen",
+                                  static_cast<double>(l.point.x), static_cast<double>(l.point.y),
+                                  static_cast<double>(visible.width),
+                                  static_cast<double>(visible.height))};
+            return false;
+        }
     }
     return true;
 }
@@ -109,6 +141,11 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
                 return false;
             }
             v = args[++i];
+            // An empty name would quietly mean "none" (no store, no script).
+            if (v.empty()) {
+                error = a + " needs a value, not an empty one";
+                return false;
+            }
             return true;
         };
         std::string v;
@@ -117,15 +154,15 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
         } else if (a == "--until") {
             double s = 0;
             if (!value(v)) return false;
-            if (!plat::parseNumber(v, s) || s < 0 || s > 1e6) {
-                error = "--until '" + v + "' is not a number of seconds from 0 to 1000000";
+            if (!plat::parseNumber(v, s) || s < 0 || s > kMaxSimSeconds) {
+                error = "--until '" + shown(v) + "' is not a number of seconds from 0 to 1000000";
                 return false;
             }
             out.until = s;
         } else if (a == "--size") {
             if (!value(v)) return false;
             if (!parseSize(v, out.size)) {
-                error = "--size '" + v + "' is not WIDTHxHEIGHT (for example 1024x768)";
+                error = "--size '" + shown(v) + "' is not WIDTHxHEIGHT (for example 1024x768)";
                 return false;
             }
         } else if (a == "--store") {
@@ -135,11 +172,11 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
         } else if (a == "--scene") {
             if (!value(out.scene)) return false;
             if (!sceneFactory(out.scene)) {
-                error = "--scene '" + out.scene + "' is not a screen class";
+                error = "--scene '" + shown(out.scene) + "' is not a screen class";
                 return false;
             }
         } else {
-            error = "unknown option '" + a + "'";
+            error = "unknown option '" + shown(a) + "'";
             return false;
         }
     }
@@ -167,17 +204,17 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     std::vector<ScriptLine> script;
     if (!options.script_file.empty()) {
-        std::ifstream in(options.script_file, std::ios::binary);
-        if (!in) {
-            err << "hog sim: cannot read script '" << options.script_file << "'\n";
+        // A folder or a FIFO is refused, not read as an empty script or waited on.
+        std::string text, read_error;
+        if (!plat::readRegularFile(options.script_file, kMaxScriptBytes, text, read_error)) {
+            err << "hog sim: cannot read script '" << shownPath(options.script_file)
+                << "': " << read_error << '\n';
             return 2;
         }
-        std::stringstream text;
-        text << in.rdbuf();
         ScriptError se;
-        if (!parseScript(text.str(), script, se)) {
-            err << "hog sim: " << options.script_file << ":" << se.line << ": " << se.message
-                << '\n';
+        if (!parseScript(text, script, se) || !checkScriptPoints(script, options.size, se)) {
+            err << "hog sim: " << shownPath(options.script_file) << ":" << se.line << ": "
+                << se.message << '\n';
             return 2;
         }
     }
@@ -186,7 +223,7 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (!options.assets.empty()) {
         std::error_code ec;
         if (!std::filesystem::is_directory(options.assets, ec)) {
-            err << "hog sim: asset folder '" << options.assets << "' does not exist\n";
+            err << "hog sim: asset folder '" << shownPath(options.assets) << "' does not exist\n";
             return 2;
         }
         host_options.assets = options.assets;

@@ -28,8 +28,18 @@ struct ScriptError {
     std::string message;
 };
 
+// The latest script time and --until, in seconds: a script's end is one
+// second after its last line, so an unbounded time would run for ever.
+inline constexpr double kMaxSimSeconds = 1e6;
+// The largest script file read.
+inline constexpr std::size_t kMaxScriptBytes = 16u << 20;
+
 // Parses a whole script; the first malformed line is an error.
 bool parseScript(const std::string& text, std::vector<ScriptLine>& out, ScriptError& error);
+// Each touch's design point must stay finite once scaled to the visible
+// size; the first that does not is an error.
+bool checkScriptPoints(const std::vector<ScriptLine>& script, plat::Size visible,
+                       ScriptError& error);
 
 struct SimOptions {
     std::string script_file;

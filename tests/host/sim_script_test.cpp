@@ -1,11 +1,15 @@
 // The session runner's input: scripts and options are checked whole before a
 // run starts, so a typo never plays half a session.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "hosts/headless/sim.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -58,6 +62,10 @@ TEST(SimScript, MalformedLinesNameTheirLine) {
         {"1 dump\n2 dump\n1.5 dump\n", 3},
         {"# ok\n1 tap nan 2\n", 2},
         {"1 tap 1e999 2\n", 1},
+        // Times are bounded as --until is: the run would end a second later.
+        {"1e9 tap 1 2\n", 1},
+        {"1 dump\n1e300 dump\n", 2},
+        {"1000000.001 dump\n", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -81,6 +89,12 @@ TEST(SimOptions, BadOptionsExitWithStatus2) {
         {"--frobnicate"},
         {"--script", "/nonexistent/script.txt"},
         {"--assets", "/nonexistent/folder"},
+        {"--until", "1000001"},
+        // An empty name would silently mean none; a folder is no script.
+        {"--store", ""},
+        {"--script", ""},
+        {"--assets", ""},
+        {"--script", "/"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
@@ -91,6 +105,95 @@ TEST(SimOptions, BadOptionsExitWithStatus2) {
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
         EXPECT_TRUE(out.str().empty());
     }
+}
+
+TEST(SimScript, TheLatestTimeIsTheBoundItself) {
+    std::vector<ScriptLine> lines;
+    hog::ScriptError error;
+    EXPECT_TRUE(hog::parseScript("1000000 dump\n", lines, error)) << error.message;
+}
+
+// A design point that is finite but overflows once scaled to the screen
+// would reach the game as infinity; it is refused with its line.
+TEST(SimScript, PointsThatOverflowOnceScaledAreRefused) {
+    struct Case {
+        plat::Vec2 point;
+        plat::Size screen;
+        bool ok;
+    };
+    const Case cases[] = {
+        {{1e38f, 1e38f}, {1024, 768}, false}, {{1, 1e38f}, {1024, 768}, false},
+        {{-1e38f, 1}, {1024, 768}, false},    {{1e35f, 1e35f}, {1024, 768}, true},
+        {{1e35f, 1}, {16384, 16384}, false},  {{-5000, 5000}, {16384, 16384}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y << " on "
+                                        << c.screen.width << "x" << c.screen.height);
+        std::vector<ScriptLine> script(2);
+        script[0].kind = ScriptLine::Kind::Dump;
+        script[0].line = 3;
+        script[1].kind = ScriptLine::Kind::Move;
+        script[1].point = c.point;
+        script[1].line = 7;
+        hog::ScriptError error;
+        EXPECT_EQ(hog::checkScriptPoints(script, c.screen, error), c.ok) << error.message;
+        if (!c.ok) {
+            EXPECT_EQ(error.line, 7);
+        }
+    }
+}
+
+TEST(SimScript, AnOverflowingTapNeverReachesTheLevel) {
+    char tmpl[] = "/tmp/hog-script-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string script = dir + "/s.txt";
+    std::ofstream(script) << "# far away\n0.5 tap 1e38 1e38\n";
+    std::ostringstream out, err;
+    EXPECT_EQ(hog::runSim({"--scene", "Level_1", "--script", script}, out, err), 2);
+    EXPECT_NE(err.str().find(script + ":2: "), std::string::npos) << err.str();
+    EXPECT_TRUE(out.str().empty());
+    std::filesystem::remove_all(dir);
+}
+
+// What a user typed comes back cut and with what does not print escaped:
+// one short line of valid text whatever the token held.
+TEST(SimOptions, ErrorLinesCutLongTokensAndEscapeWhatDoesNotPrint) {
+    const std::string junk = std::string("\x1b[2J\xff\xfe") + std::string(3 << 20, 'x');
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string script;  // written to a file given as --script when not empty
+    };
+    const Case cases[] = {
+        {"unknown option", {"--" + junk}, ""},
+        {"scene", {"--scene", junk}, ""},
+        {"until", {"--until", junk}, ""},
+        {"size", {"--size", junk}, ""},
+        {"script time", {}, junk + " dump\n"},
+        {"script command", {}, "1 " + junk + "\n"},
+        {"script point", {}, "1 tap " + junk + " 2\n"},
+    };
+    char tmpl[] = "/tmp/hog-script-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        if (!c.script.empty()) {
+            std::ofstream(dir + "/s.txt", std::ios::binary) << c.script;
+            args = {"--script", dir + "/s.txt"};
+        }
+        std::ostringstream out, err;
+        EXPECT_EQ(hog::runSim(args, out, err), 2);
+        const std::string message = err.str();
+        EXPECT_LT(message.size(), 300u) << message.substr(0, 300);
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
+        EXPECT_EQ(plat::validUtf8(message), message);
+        EXPECT_TRUE(std::none_of(message.begin(), message.end() - 1, [](char ch) {
+            return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F;
+        })) << message;
+        EXPECT_NE(message.find("\\x1B[2J\\xFF\\xFE"), std::string::npos) << message;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SimOptions, ParsesSizeAndScene) {
