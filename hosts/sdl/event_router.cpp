@@ -18,10 +18,10 @@ EventRouter::Outcome EventRouter::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                 e.window.event == SDL_WINDOWEVENT_HIDDEN)
-                window_ = Visibility::Hidden;
+                window_.push_back(Visibility::Hidden);
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
                      e.window.event == SDL_WINDOWEVENT_SHOWN)
-                window_ = Visibility::Shown;
+                window_.push_back(Visibility::Shown);
             return Outcome::None;
         default:
             touch(e);
@@ -30,9 +30,14 @@ EventRouter::Outcome EventRouter::handle(const SDL_Event& e) {
 }
 
 void EventRouter::settle() {
-    if (window_ == Visibility::Hidden) game_.background();
-    if (window_ == Visibility::Shown) game_.foreground();
-    window_ = Visibility::Unchanged;
+    if (!presented_ && window_.size() > 1) window_.erase(window_.begin(), window_.end() - 1);
+    for (Visibility v : window_) {
+        if (v == Visibility::Hidden)
+            game_.background();
+        else
+            game_.foreground();
+    }
+    window_.clear();
 }
 
 void EventRouter::touch(const SDL_Event& e) {

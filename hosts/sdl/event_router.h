@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/touch.h"
@@ -30,10 +31,14 @@ public:
     // `visible` scales touch positions, which SDL gives as 0..1 of the window.
     EventRouter(GameEvents& game, plat::Size visible) : game_(game), visible_(visible) {}
     Outcome handle(const SDL_Event& e);
-    // After a batch of events: the window's last state reaches the game.
-    // SDL on X11 reports a new window shown, hidden and shown again at once,
-    // which is no trip to the background.
+    // After a batch of events: the window's changes reach the game in the
+    // order they came, so a hide and a show in one batch still pause and
+    // resume. Until the first frame is up only the last state counts: SDL on
+    // X11 reports a new window shown, hidden and shown again, which is no
+    // trip to the background.
     void settle();
+    // The first frame has been presented.
+    void presented() { presented_ = true; }
 
 private:
     void touch(const SDL_Event& e);
@@ -42,7 +47,9 @@ private:
     plat::Size visible_;
     int next_id_ = 1;
     int mouse_id_ = 0;
-    enum class Visibility { Unchanged, Hidden, Shown } window_ = Visibility::Unchanged;
+    enum class Visibility { Hidden, Shown };
+    std::vector<Visibility> window_;  // this batch's changes, in order
+    bool presented_ = false;
     std::map<SDL_FingerID, int> fingers_;
 };
 

@@ -1,7 +1,7 @@
 // `hog play`: the game in an SDL2 window. Everything the loop calls exists in
 // SDL's Android port too (touch and app-lifecycle events, SDL_GetPrefPath).
 #include <SDL.h>
-#include <SDL_image.h>
+#include <signal.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -21,6 +22,7 @@
 #include "hosts/sdl/sdl_game.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_renderer.h"
+#include "hosts/sdl/shot.h"
 #include "hosts/sdl/ttf_fonts.h"
 #include "platform/log.h"
 
@@ -59,16 +61,14 @@ bool saveWindowShot(SDL_Renderer* r, const std::string& file, std::string& error
     }
     bool ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
     if (!ok) error = std::string("shot: cannot read the window: ") + SDL_GetError();
-    if (ok && IMG_SavePNG(s, file.c_str()) != 0) {
-        ok = false;
-        error = "shot: cannot write '" + file + "': " + SDL_GetError();
-    }
+    if (ok) ok = savePng(s, file, error);
     SDL_FreeSurface(s);
     return ok;
 }
 
 // HOG_PLAY_FPS: every few seconds, one line of frames a second and the
-// time a frame takes before its sleep (for measuring, not for tests).
+// time a frame takes before its sleep, a vsync wait in the present included
+// (SDL_RENDER_VSYNC=0 leaves vsync off; for measuring, not for tests).
 class FrameStats {
 public:
     FrameStats(bool on, double freq, Uint64 start) : on_(on), freq_(freq), since_(start) {}
@@ -96,9 +96,48 @@ private:
     double work_ = 0, worst_ = 0;
 };
 
+// SIGTERM and SIGINT end the game as closing the window does. The handler
+// only notes the signal; the loop ends at its next frame. It is installed
+// without SA_RESTART, so that a read that would block for ever (a FIFO in
+// place of a file) is interrupted and the loop gets to see the note; a
+// second signal ends the process at once.
+volatile std::sig_atomic_t quit_signal = 0;
+
+extern "C" void noteQuitSignal(int signo) {
+    quit_signal = signo;
+}
+
+class QuitSignals {
+public:
+    QuitSignals() {
+        quit_signal = 0;
+        struct sigaction sa {};
+        sa.sa_handler = noteQuitSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        sigaction(SIGTERM, &sa, &old_term_);
+        sigaction(SIGINT, &sa, &old_int_);
+        // SDL would put its own in their place, which only queues a quit event.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    }
+    ~QuitSignals() {
+        sigaction(SIGTERM, &old_term_, nullptr);
+        sigaction(SIGINT, &old_int_, nullptr);
+    }
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+
+    static int received() { return quit_signal; }
+
+private:
+    struct sigaction old_term_ {};
+    struct sigaction old_int_ {};
+};
+
 struct Window {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    bool vsync = false;  // the present waits for the display
     ~Window() {
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -156,23 +195,28 @@ bool openWindow(const PlayOptions& options, Window& win, std::ostream& err) {
             << "); try `xvfb-run -a hog play` or `hog sim`\n";
         return false;
     }
-    win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+    // Vsync where the renderer offers it; a renderer without it still does.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+    for (Uint32 flags : {Uint32{SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC},
+                         Uint32{SDL_RENDERER_ACCELERATED}, Uint32{SDL_RENDERER_SOFTWARE}}) {
+        if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, flags);
+    }
     if (!win.renderer) {
         err << "hog play: no renderer for the window (" << SDL_GetError() << ")\n";
         return false;
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(win.renderer, &info) == 0)
-        plat::platformLog(plat::LogPriority::Info, kTag, "%dx%d window, %s renderer", width, height,
-                          info.name);
+    SDL_RendererInfo info{};
+    win.vsync = SDL_GetRendererInfo(win.renderer, &info) == 0 &&
+                (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    plat::platformLog(plat::LogPriority::Info, kTag, "%dx%d window, %s renderer%s", width, height,
+                      info.name ? info.name : "?", win.vsync ? " with vsync" : "");
     // Drawing is in visible-size units whatever the window's pixels are.
     SDL_RenderSetLogicalSize(win.renderer, width, height);
     return true;
 }
 
 // The game with the window's back ends, and its frame loop until the window
-// closes; 1 when no window opens.
+// closes or a quit signal comes; 1 when no window opens.
 int playInWindow(const PlayOptions& options, Window& win, std::ostream& err) {
     TtfFonts fonts(options.assets);
     MixerAudio audio(options.assets);
@@ -198,6 +242,11 @@ int playInWindow(const PlayOptions& options, Window& win, std::ostream& err) {
     plat::DrawList list;
     FrameStats stats(std::getenv("HOG_PLAY_FPS") != nullptr, freq, start);
     while (running) {
+        if (const int signo = QuitSignals::received()) {
+            plat::platformLog(plat::LogPriority::Info, kTag, "ending on %s",
+                              signo == SIGINT ? "SIGINT" : "SIGTERM");
+            break;
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (events.handle(e)) {
@@ -230,14 +279,19 @@ int playInWindow(const PlayOptions& options, Window& win, std::ostream& err) {
                     plat::platformLog(plat::LogPriority::Warn, kTag, "%s", shot_error.c_str());
             }
             SDL_RenderPresent(win.renderer);
+            events.presented();
         }
 
-        // Sleep out the rest of the frame interval the game asked for.
+        // Sleep out the rest of the frame interval the game asked for. With
+        // vsync the present has already waited for the display, which leaves
+        // little of the interval; the sleep is for a present that did not
+        // wait (no vsync, or a display that ignores it).
         const double interval = game.engine().director().animationInterval();
         const Uint64 done = SDL_GetPerformanceCounter();
         const double spent = static_cast<double>(done - now) / freq;
         stats.frame(spent, done);
-        if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
+        const double rest = interval - spent;
+        if (rest > (win.vsync ? interval / 4 : 0)) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
     }
     return 0;
 }
@@ -277,6 +331,7 @@ int runPlay(const std::vector<std::string>& args, std::ostream& err) {
         }
     }
 
+    QuitSignals signals;
     struct SdlQuit {
         ~SdlQuit() { SDL_Quit(); }
     } sdl_quit;

@@ -39,7 +39,12 @@ SdlGame::SdlGame(Options options)
     if (!options_.store_file.empty())
         b.store_file = std::make_unique<plat::FileStore>(options_.store_file);
     engine_ = std::make_unique<plat::Engine>(options_.size, std::move(b));
+    engine_->setObserver(&scene_log_);
     scope_ = std::make_unique<plat::EngineScope>(*engine_);
+}
+
+void SdlGame::SceneLog::onSceneChange(const plat::Scene& incoming, const plat::Transition&) {
+    plat::platformLog(plat::LogPriority::Info, "sdl", "screen %s", incoming.screenClass().c_str());
 }
 
 SdlGame::~SdlGame() {

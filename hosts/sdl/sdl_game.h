@@ -54,11 +54,17 @@ public:
     bool inBackground() const { return background_; }
 
 private:
+    // One line per screen entered, for whoever follows the game from outside.
+    struct SceneLog : plat::EngineObserver {
+        void onSceneChange(const plat::Scene& incoming, const plat::Transition&) override;
+    };
+
     Options options_;
     plat::PngFolderImageSource images_;
     // Before the engine, so that it is gone before the workers stop.
     plat::DecodePool decoder_;
     LoggingAds ads_;
+    SceneLog scene_log_;
     std::unique_ptr<plat::Engine> engine_;
     std::unique_ptr<plat::EngineScope> scope_;
     std::unique_ptr<plat::App> app_;

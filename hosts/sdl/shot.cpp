@@ -2,14 +2,33 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "hosts/sdl/sdl_renderer.h"
 #include "hosts/sdl/ttf_fonts.h"
 #include "platform/engine.h"
 
 namespace hog {
+
+bool savePng(SDL_Surface* surface, const std::string& file, std::string& error) {
+    const std::string temp = file + ".tmp" + std::to_string(getpid());
+    if (IMG_SavePNG(surface, temp.c_str()) != 0) {
+        error = "shot: cannot write '" + file + "': " + SDL_GetError();
+        std::remove(temp.c_str());
+        return false;
+    }
+    if (std::rename(temp.c_str(), file.c_str()) != 0) {
+        error = "shot: cannot write '" + file + "': " + std::strerror(errno);
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
 
 bool saveShot(const plat::Engine& engine, const std::string& asset_folder, const std::string& file,
               std::string& error) {
@@ -35,8 +54,7 @@ bool saveShot(const plat::Engine& engine, const std::string& asset_folder, const
             SDL_RenderPresent(r);
         }
         SDL_DestroyRenderer(r);
-        ok = IMG_SavePNG(surface, file.c_str()) == 0;
-        if (!ok) error = "shot: cannot write '" + file + "': " + SDL_GetError();
+        ok = savePng(surface, file, error);
     } else {
         error = std::string("shot: no software renderer: ") + SDL_GetError();
     }

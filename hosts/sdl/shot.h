@@ -4,6 +4,8 @@
 
 #include <string>
 
+struct SDL_Surface;
+
 namespace plat {
 class Engine;
 }
@@ -12,6 +14,11 @@ namespace hog {
 
 // Renders the frame at the engine's visible size into a PNG file; false with
 // a message when the file cannot be written.
+// Writes a surface as a PNG under a temporary name beside `file`, then
+// renames it into place, so that whoever watches `file` never reads half a
+// picture; false with a message, leaving nothing behind.
+bool savePng(SDL_Surface* surface, const std::string& file, std::string& error);
+
 bool saveShot(const plat::Engine& engine, const std::string& asset_folder, const std::string& file,
               std::string& error);
 

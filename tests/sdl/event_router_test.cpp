@@ -160,30 +160,45 @@ TEST(SdlEvents, LifecycleEvents) {
     }
 }
 
-// Window events count by the state a batch ends in: a window shown, hidden
-// and shown again at once (X11 at start) never went to the background.
-TEST(SdlEvents, WindowStateSettlesPerBatch) {
+// Once the first frame is up, a batch's window changes reach the game in
+// order: a hide and a show that come together still pause and resume. Before
+// it, only the last state counts: a window shown, hidden and shown again at
+// once (X11 at start) never went to the background.
+TEST(SdlEvents, WindowChangesKeepTheirOrder) {
     struct Case {
         const char* name;
+        bool presented;
         std::vector<Uint8> batch;
         std::vector<std::string> handlers;
     };
     const Case cases[] = {
-        {"shown, hidden, shown",
+        {"hidden then shown",
+         true,
+         {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},
+         {"background", "foreground"}},
+        {"minimised, exposed, restored",
+         true,
+         {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED},
+         {"background", "foreground"}},
+        {"restored, then minimised",
+         true,
+         {SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_MINIMIZED},
+         {"foreground", "background"}},
+        {"no state change", true, {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_FOCUS_GAINED}, {}},
+        {"start: shown, hidden, shown",
+         false,
          {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},
          {"foreground"}},
-        {"minimised then exposed",
+        {"start: minimised then exposed",
+         false,
          {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_EXPOSED},
          {"background"}},
-        {"restored, then minimised",
-         {SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_MINIMIZED},
-         {"background"}},
-        {"no state change", {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_FOCUS_GAINED}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Recorder game;
         hog::EventRouter router(game, {1024, 768});
+        if (c.presented) router.presented();
         for (Uint8 ev : c.batch) router.handle(window(ev));
         EXPECT_TRUE(game.lifecycle.empty()) << "before the batch settles";
         router.settle();

@@ -3,7 +3,8 @@
 # menu and the level selection into level 1 with real mouse events; the frame
 # it saves must look like level 1 as `hog sim` draws it, not like the screens
 # before it; hiding and showing the window reaches the background and
-# foreground handlers. Usage: play_under_xvfb.sh HOG WORKDIR. Exit 77: skipped.
+# foreground handlers once each; SIGTERM ends it with status 0 and the store
+# written. Usage: play_under_xvfb.sh HOG WORKDIR. Exit 77: skipped.
 set -euo pipefail
 hog=$1
 work=$2
@@ -43,46 +44,66 @@ cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
 hog=$1
 work=$2
-py=$3
+log=$work/play.log
 # The X, GL and D-Bus libraries keep a few allocations to the end; a
 # sanitizer build would count them as the game's leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-HOG_PLAY_SHOT="$work/play.png:24" SDL_AUDIODRIVER=dummy \
-  "$hog" play --store "$work/store/store.txt" 2>"$work/play.log" &
+HOG_PLAY_SHOT="$work/play.png:25" SDL_AUDIODRIVER=dummy \
+  "$hog" play --store "$work/store/store.txt" 2>"$log" &
 pid=$!
-# Clicks count from the window's appearance, which is the game's start.
-win=$(timeout 10 xdotool search --sync --name "Hidden Objects" | head -1)
-start=$(date +%s.%N)
-click() {  # at SECONDS, design X Y (y up in a 1024 x 768 window)
-  local wait
-  wait=$("$py" -c "import sys,time; print(max(0, $1 - (time.time() - $start)))")
-  sleep "$wait"
-  xdotool mousemove --window "$win" "$2" "$((768 - $3))" click 1
+# Every step waits for the line the host logs when it is done.
+logged() {  # PATTERN [COUNT]
+  [ "$(grep -c -- "$1" "$log" || true)" -ge "${2:-1}" ]
 }
-click 16.5 511 303   # the menu's play button, in place from about 15 s
-click 20.5 245 423   # level 1's thumbnail, once the cross-fade is over
-for _ in $(seq 1 100); do
-  [ -s "$work/play.png" ] && break
-  sleep 0.1
-done
+await() {  # PATTERN [COUNT]
+  for _ in $(seq 1 600); do
+    logged "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || { echo "hog play ended while waiting for '$1'"; exit 1; }
+    sleep 0.1
+  done
+  echo "no '$1' in the log within a minute"
+  exit 1
+}
+# Clicks at a design point (y up in a 1024 x 768 window) until the screen it
+# leads to comes: a button may still be on its way in when the first one lands.
+click_into() {  # X Y SCREEN
+  for _ in $(seq 1 120); do
+    xdotool mousemove --window "$win" "$1" "$((768 - $2))" click 1
+    for _ in 1 2 3 4 5; do
+      logged "I/sdl: screen $3" && return 0
+      sleep 0.1
+    done
+  done
+  echo "clicking at $1,$2 never led to $3"
+  exit 1
+}
+win=$(timeout 30 xdotool search --sync --name "Hidden Objects" | head -1)
+await "I/sdl: screen HelloWorld"
+click_into 511 303 Level_screen  # the menu's play button
+click_into 245 423 Level_1       # level 1's thumbnail
+await "I/sdl: frame saved to"
 # Hidden and shown again: the background and foreground handlers.
 xdotool windowunmap --sync "$win"
-sleep 0.5
+await "I/sdl: in the background"
 xdotool windowmap --sync "$win"
-sleep 0.5
+await "I/sdl: in the foreground"
+# SIGTERM ends the game as closing the window does.
 kill -TERM "$pid"
-wait "$pid"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || { echo "hog play ended with status $status on SIGTERM"; exit 1; }
+logged "I/sdl: ending on SIGTERM" || { echo "no line about SIGTERM"; exit 1; }
 SESSION
 
-timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/session.sh" "$hog" "$work" "$py" || {
+timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/session.sh" "$hog" "$work" || {
   echo "hog play under Xvfb failed; its log:"
   cat "$work/play.log" || true
   exit 1
 }
 
 for state in background foreground; do
-  grep -q "I/sdl: in the $state" "$work/play.log" || {
-    echo "hiding and showing the window did not reach the $state handler"
+  [ "$(grep -c "I/sdl: in the $state" "$work/play.log")" -eq 1 ] || {
+    echo "hiding and showing the window did not reach the $state handler once"
     exit 1
   }
 done

@@ -1,7 +1,10 @@
+#include "hosts/sdl/shot.h"
+
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -80,6 +83,33 @@ TEST(SdlShot, UnwritableFileIsOneLine) {
     EXPECT_NE(message.find("line 1: shot: cannot write"), std::string::npos) << message;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     EXPECT_NE(out.str().find("\"ev\":\"dump\""), std::string::npos);
+}
+
+// A shot is written under a name of its own and renamed into place: another
+// name for the old file keeps the old picture, nothing else is left in the
+// folder, and a shot that cannot be written leaves nothing at all.
+TEST(SdlShot, WrittenUnderATemporaryNameAndRenamed) {
+    namespace fs = std::filesystem;
+    const auto dir = sdltest::scratch("shot_rename");
+    const fs::path file = dir / "frame.png", other = dir / "old.png";
+    std::ofstream(file) << "old";
+    fs::create_hard_link(file, other);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    std::string error;
+    EXPECT_TRUE(hog::savePng(s, file.string(), error)) << error;
+    EXPECT_EQ(readPng(file.string()).w, 8);
+    std::ifstream old(other);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old")
+        << "the shot was written into the old file in place";
+
+    fs::create_directory(dir / "folder.png");
+    EXPECT_FALSE(hog::savePng(s, (dir / "folder.png").string(), error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    SDL_FreeSurface(s);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"frame.png", "old.png", "folder.png"}));
 }
 
 }  // namespace
