@@ -78,9 +78,10 @@ inline std::string assetDir() {
     return std::string(HOG_BINARY_DIR) + "/assets";
 }
 
-// A fresh folder under the build tree's temp folder, named for the test.
+// A fresh folder in the build tree, named for the test: not in /tmp, where
+// another checkout's run of the same test would share it.
 inline std::filesystem::path scratch(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("hog_sdl_test_" + name);
+    auto dir = std::filesystem::path(HOG_BINARY_DIR) / "tests/scratch" / ("sdl_" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
