@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/log.h"
+#include "platform/utf8.h"
 
 namespace plat {
 
@@ -172,9 +173,9 @@ bool unescapeKey(std::string_view text, std::string* key) {
 
 // Damaged text goes into a log line: escaped and cut short.
 std::string shown(std::string_view text) {
-    constexpr std::size_t kMax = 40;
-    std::string s = escapeKey(text.substr(0, kMax));
-    return "\"" + s + (text.size() > kMax ? "...\"" : "\"");
+    const std::size_t cut = plat::utf8Cut(text, 40);
+    std::string s = escapeKey(text.substr(0, cut));
+    return "\"" + s + (cut < text.size() ? "...\"" : "\"");
 }
 
 std::uint32_t checksum(std::string_view text) {

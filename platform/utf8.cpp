@@ -33,6 +33,17 @@ std::size_t utf8SequenceLength(std::string_view s) {
     return n;
 }
 
+std::size_t utf8Cut(std::string_view s, std::size_t max_bytes) {
+    std::size_t taken = 0;
+    while (taken < s.size()) {
+        const std::size_t n = utf8SequenceLength(s.substr(taken));
+        const std::size_t step = n == 0 ? 1 : n;
+        if (taken + step > max_bytes) break;
+        taken += step;
+    }
+    return taken;
+}
+
 std::string validUtf8(std::string_view s) {
     std::string out;
     out.reserve(s.size());

@@ -13,6 +13,10 @@ namespace plat {
 // or 0 when the first byte does not start one.
 std::size_t utf8SequenceLength(std::string_view s);
 
+// The longest length up to `max_bytes` at which `s` can be cut without
+// splitting a well-formed character (a stray byte counts as one).
+std::size_t utf8Cut(std::string_view s, std::size_t max_bytes);
+
 // `s` with each byte that is not part of a well-formed UTF-8 sequence
 // replaced by U+FFFD; valid text comes back unchanged.
 std::string validUtf8(std::string_view s);

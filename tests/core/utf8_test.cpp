@@ -73,3 +73,21 @@ TEST(Utf8Test, LogSinksGetValidText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Utf8Test, CutFallsBetweenCharacters) {
+    struct Case {
+        std::string in;
+        std::size_t max;
+        std::size_t cut;
+    };
+    const Case cases[] = {
+        {"abc", 40, 3},       {"ab\xC3\xA9", 3, 2},
+        {"ab\xC3\xA9", 4, 4}, {"\xF0\x9F\x8E\x84x", 3, 0},
+        {"a\xFF\xFF", 2, 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(plat::utf8Cut(c.in, c.max), c.cut) << c.in;
+}
+
+}  // namespace

@@ -66,6 +66,8 @@ TEST(StoreDamage, TableOfDamagedFiles) {
         StoreMap kept;
         const char* fault;  // a phrase the log line must hold
     };
+    // The quoted line ends before the character that would cross byte 40.
+    const std::string cut_at_boundary = "\"" + std::string(39, 'k') + "...\"";
     const Case cases[] = {
         {"empty", "", {}, "empty"},
         {"cut inside a value",
@@ -136,6 +138,10 @@ TEST(StoreDamage, TableOfDamagedFiles) {
          signedText("Get_Level\tint\t2\t3\nget_Hints\tint\t4\n"),
          {{"get_Hints", i32(4)}},
          "not key<TAB>type<TAB>value"},
+        {"two-byte character at the cut of the quoted line",
+         signedText(std::string(39, 'k') + "\xC3\xA9zz\nGet_Level\tint\t2\n"),
+         {{"Get_Level", i32(2)}},
+         cut_at_boundary.c_str()},
         {"larger than a store file can be", whole + std::string(plat::kStoreMaxFileBytes, '#'),
          kProgress, "larger than"},
     };
