@@ -97,22 +97,72 @@ TEST(TenLevels, OverlapsGoToTheObjectTestedFirst) {
     EXPECT_GT(overlaps, 0) << "the asset pack has overlapping objects";
 }
 
-// Pictures that reach above the play area: a tap on their part beyond its
-// top edge is not claimed, neither finding the object nor costing points.
+// The neighbours that the levels place close together overlap, at any screen
+// shape, and a tap in their overlap goes to the one tested first: a find
+// where it may be found now, else a penalty; the one beneath is not touched.
+// While object 1 is not found, a tap where object 6 covers object 5 costs
+// 5 points and finds neither.
+TEST(TenLevels, NamedNeighboursOverlapAndTheFirstTestedDecides) {
+    struct Case {
+        int level;
+        int first, beneath;
+    };
+    const Case cases[] = {{9, 1, 10}, {9, 2, 3}, {9, 2, 5}, {9, 3, 5}, {9, 6, 5}};
+    for (plat::Size size : {plat::Size{1024, 768}, plat::Size{1280, 720}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << ", level "
+                                            << c.level << ", " << c.first << " over " << c.beneath);
+            HeadlessHost::Options options;
+            options.size = size;
+            HeadlessHost host(options);
+            openLevel(host, c.level);
+            plat::Node* first = host.find(field("scene_objects", c.first - 1));
+            plat::Node* beneath = host.find(field("scene_objects", c.beneath - 1));
+            const plat::Rect a = first->boundingBox();
+            const plat::Rect b = beneath->boundingBox();
+            const plat::Vec2 p{(std::max(a.minX(), b.minX()) + std::min(a.maxX(), b.maxX())) / 2,
+                               (std::max(a.minY(), b.minY()) + std::min(a.maxY(), b.maxY())) / 2};
+            ASSERT_TRUE(a.contains(p) && b.contains(p)) << "the two pictures do not overlap";
+            host.tapScreen(p);
+            const bool findable = c.first <= 5;
+            EXPECT_EQ(effects(host, "Right.mp3"), findable ? 1 : 0);
+            EXPECT_EQ(effects(host, "Wrong.mp3"), findable ? 0 : 1);
+            EXPECT_EQ(first->runningActionCount(), findable ? 1u : 0u);
+            EXPECT_EQ(beneath->runningActionCount(), 0u);
+            EXPECT_EQ(textOf(host, "score_label"), findable ? "10" : "00");
+        }
+    }
+}
+
+// Pictures that reach past the play area's edge, over the list column or
+// under the top bar: a tap on their part beyond it is not claimed, neither
+// finding the object nor costing points.
 TEST(TenLevels, PicturesBeyondThePlayAreaEdge) {
+    enum Edge { kListColumn, kTopBar };
     struct Case {
         int level;
         int object;
+        Edge edge;
     };
-    const Case cases[] = {{7, 3}, {8, 1}, {8, 2}, {10, 1}};
+    const Case cases[] = {{7, 3, kTopBar},      {8, 1, kTopBar},     {8, 2, kTopBar},
+                          {8, 9, kTopBar},      {10, 1, kTopBar},    {7, 5, kListColumn},
+                          {10, 2, kListColumn}, {10, 3, kListColumn}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " object " << c.object);
         HeadlessHost host;
         openLevel(host, c.level);
         const plat::Rect box = host.find(field("scene_objects", c.object - 1))->boundingBox();
-        const float edge = host.toScreen({0, 660}).y;
-        ASSERT_GT(box.maxY(), edge) << "the picture reaches above the play area";
-        host.tapScreen({box.minX() + box.size.width / 2, (edge + box.maxY()) / 2});
+        plat::Vec2 p{box.minX() + box.size.width / 2, box.minY() + box.size.height / 2};
+        if (c.edge == kTopBar) {
+            const float edge = host.toScreen({0, 660}).y;
+            ASSERT_GT(box.maxY(), edge) << "the picture reaches above the play area";
+            p.y = (edge + box.maxY()) / 2;
+        } else {
+            const float edge = host.toScreen({108, 0}).x;
+            ASSERT_LT(box.minX(), edge) << "the picture reaches over the list column";
+            p.x = (edge + box.minX()) / 2;
+        }
+        host.tapScreen(p);
         EXPECT_FALSE(host.lastTouchClaimed());
         EXPECT_EQ(effects(host, "Right.mp3"), 0);
         EXPECT_EQ(effects(host, "Wrong.mp3"), 0);

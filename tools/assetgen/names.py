@@ -8,6 +8,7 @@ as the game code places its nodes; image rows count down, so a design point
 """
 
 import os
+import re
 
 DESIGN_W = 1024
 DESIGN_H = 768
@@ -21,9 +22,6 @@ LEVELS = range(1, 11)
 
 # Centres of the five list slots, first-row entry positions (design space).
 LIST_SLOTS = [(38, 611), (43, 519), (43, 430), (43, 344), (43, 252)]
-
-# Largest list entry that fits a slot without touching its neighbours.
-LIST_ENTRY_MAX = (86, 86)
 
 
 def object_name(level, k):
@@ -69,6 +67,24 @@ def read_level_table(path=LEVEL_TABLE):
         raise SystemExit(f"{path}: levels {sorted(positions)}, the game has 1 to 10")
     return extra, positions
 
+
+LEVEL_RULES = os.path.join(os.path.dirname(LEVEL_TABLE), "level_rules.h")
+
+
+def read_hit_order(path=LEVEL_RULES):
+    """The order in which a tap tests the objects (1 … 10), from the game."""
+    with open(path, encoding="utf-8") as f:
+        m = re.search(r"kHitOrder\s*=\s*\{([0-9,\s]+)\}", f.read())
+    if not m:
+        raise SystemExit(f"{path}: no kHitOrder table")
+    order = [int(v) + 1 for v in m.group(1).split(",")]
+    if sorted(order) != list(range(1, 11)):
+        raise SystemExit(f"{path}: kHitOrder is not objects 1 to 10 once each")
+    return order
+
+
+# A tap decides for the first object in this order whose box holds it.
+HIT_ORDER = read_hit_order()
 
 # Levels share some extra-object images: 3, 4 and 5 draw level 3's, 8 draws
 # 7's. Positions are the objects' centres in design space.

@@ -2,12 +2,19 @@
 
 Each drawer paints one thing into the unit square of a Pen. The same picture
 serves as the object in the level and as its list entry, so it is cropped to
-the drawn shape: its bounding box is its hit box."""
+the drawn shape: its bounding box is its hit box.
+
+Objects are as big as a hidden-object game's, so that neighbours overlap and
+pictures beside the list column or under the top bar reach past its edge.
+Each one is then kept just small enough that its box holds the position of
+no object tested after it: a tap at an object's own position finds it."""
 
 import math
 
 from draw import Pen, hsv, shade, light_and_rim, star_points
-from names import LIST_ENTRY_MAX
+from PIL import Image
+
+from names import HIT_ORDER, SCENE_POSITIONS
 
 WHITE = (250, 248, 240, 255)
 METAL = (176, 182, 192, 255)
@@ -513,22 +520,72 @@ def object_spec(level, k):
         "light": shade(base, 1.55),
         "accent": hsv(hue + 0.45, 0.75, 0.95),
     }
-    size = 64 + ((level * 13 + k * 7) % 23)  # 64 .. 86 px, the longer side
-    return drawer, colours, size
+    return drawer, colours
+
+
+# The longer side before the limits below, in design units.
+def longer_side(level, k):
+    return 96 + ((level * 13 + k * 7) % 31)  # 96 .. 126
+
+
+# Objects that the levels place to cover a neighbour or to cross the play
+# area's edge (level, k): at least this width and height.
+AT_LEAST = {
+    (7, 5): (116, 0),  # x 160: past the list column at 108
+    (8, 9): (0, 104),  # y 614: past the top bar at 660
+    (9, 1): (96, 84),  # over object 10
+    (9, 2): (112, 72),  # over objects 3 and 5
+    (9, 3): (76, 80),  # over object 5
+    (9, 5): (112, 92),  # under objects 2, 3 and 6
+    (9, 6): (60, 104),  # over object 5
+    (9, 10): (76, 72),  # under object 1
+    (10, 2): (112, 0),  # x 157: past the list column
+    (10, 3): (112, 0),  # x 156: past the list column
+}
+
+# Kept this far inside the position of an object tested after it.
+CLEARANCE = 3
+# Drawn this big, then scaled down to its size.
+CANVAS = 256
+
+
+def room(level, k, w, h):
+    """The largest factor for a w x h picture of object k whose box holds
+    the position of no object tested after it."""
+    x, y = SCENE_POSITIONS[level][k - 1]
+    limit = float("inf")
+    for later in HIT_ORDER[HIT_ORDER.index(k) + 1:]:
+        lx, ly = SCENE_POSITIONS[level][later - 1]
+        dx, dy = abs(lx - x) - CLEARANCE, abs(ly - y) - CLEARANCE
+        limit = min(limit, max(2 * dx / w, 2 * dy / h))
+    return limit
+
+
+# A drawing stretched by more than this along one axis looks like another thing.
+MAX_STRETCH = 1.4
+
+
+def object_size(level, k, w, h):
+    """Width and height of object k, drawn as w x h."""
+    f = longer_side(level, k) / max(w, h)
+    mw, mh = AT_LEAST.get((level, k), (0, 0))
+    fx, fy = max(f, mw / w), max(f, mh / h)
+    fy = max(fy, fx / MAX_STRETCH)
+    fx = max(fx, fy / MAX_STRETCH)
+    cap = min(1.0, room(level, k, w * fx, h * fy))
+    return max(1, int(w * fx * cap)), max(1, int(h * fy * cap))
 
 
 def make_object(level, k):
-    drawer, colours, size = object_spec(level, k)
-    p = Pen(size, size, ss=4, outline=colours["dark"], line=0.03)
-    drawer(p, colours)
-    img = p.done(crop=False)
-    img = light_and_rim(img, rim=colours["dark"][:3], light=0.25, rim_px=1)
     from draw import crop_alpha
-    img = crop_alpha(img, pad=0)
-    mw, mh = LIST_ENTRY_MAX
-    if img.width > mw or img.height > mh:
-        img.thumbnail((mw, mh))
-    return img
+    drawer, colours = object_spec(level, k)
+    p = Pen(CANVAS, CANVAS, ss=2, outline=colours["dark"], line=0.03)
+    drawer(p, colours)
+    img = crop_alpha(p.done(crop=False), pad=0)
+    img = img.resize(object_size(level, k, img.width, img.height), Image.LANCZOS)
+    img = light_and_rim(img, rim=colours["dark"][:3], light=0.25, rim_px=1)
+    # Edges as drawn: every edge row and column holds some of the picture.
+    return crop_alpha(img, pad=0, threshold=0)
 
 
 def object_label(level, k):

@@ -145,11 +145,10 @@ class Pack(unittest.TestCase):
 
     def test_sizes_fit_the_layout(self):
         # (what, names, check on (w, h))
-        lw, lh = names.LIST_ENTRY_MAX
         cases = [
             ("full screen", list(names.FULLSCREEN), lambda w, h: (w, h) == (1024, 768)),
             ("hidden object / list entry", names.object_names(),
-             lambda w, h: 56 <= max(w, h) <= 90 and w <= lw and h <= lh),
+             lambda w, h: 84 <= max(w, h) <= 130 and min(w, h) >= 32),
             ("thumbnail", names.thumbnail_names(), lambda w, h: 380 <= w <= 460 and 280 <= h <= 360),
             ("button", BUTTONS, lambda w, h: 60 <= min(w, h) and max(w, h) <= 120),
             ("particle texture", list(names.PARTICLE_TEXTURES), lambda w, h: w <= 64 and h <= 64),
@@ -159,6 +158,19 @@ class Pack(unittest.TestCase):
                 e = self.files[name]
                 with self.subTest(what=what, name=name):
                     self.assertTrue(ok(e["w"], e["h"]), f"{name} is {e['w']} x {e['h']}")
+
+    def test_a_tap_at_an_objects_position_finds_it(self):
+        # No object tested earlier covers it: its box (its picture, centred on
+        # its position) holds no later object's position.
+        for level in names.LEVELS:
+            pos = names.SCENE_POSITIONS[level]
+            for i, a in enumerate(names.HIT_ORDER):
+                e = self.files[names.object_name(level, a)]
+                ax, ay = pos[a - 1]
+                for b in names.HIT_ORDER[i + 1:]:
+                    bx, by = pos[b - 1]
+                    with self.subTest(level=level, first=a, later=b):
+                        self.assertFalse(abs(bx - ax) <= e["w"] / 2 and abs(by - ay) <= e["h"] / 2)
 
     def test_objects_are_cut_out_and_all_different(self):
         seen = {}
