@@ -35,7 +35,8 @@ std::pair<int, int> panLevels(float pan) {
     return {left, right};
 }
 
-MixerAudio::MixerAudio(std::string asset_folder) : folder_(std::move(asset_folder)) {
+MixerAudio::MixerAudio(std::string asset_folder, float master_gain)
+    : folder_(std::move(asset_folder)), master_gain_(clamp01(master_gain)) {
     audio_subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!audio_subsystem_) {
         plat::platformLog(plat::LogPriority::Warn, kTag, "no audio device, playing silent: %s",
@@ -53,6 +54,10 @@ MixerAudio::MixerAudio(std::string asset_folder) : folder_(std::move(asset_folde
     }
     open_ = true;
     Mix_AllocateChannels(kChannels);
+    // The master volume scales effect channels only; the music's own volume
+    // carries the gain.
+    Mix_MasterVolume(mixerVolume(master_gain_));
+    setMusicVolume(1);
 }
 
 MixerAudio::~MixerAudio() {
@@ -128,7 +133,7 @@ void MixerAudio::resumeMusic() {
 }
 
 void MixerAudio::setMusicVolume(float volume01) {
-    if (open_) Mix_VolumeMusic(mixerVolume(volume01));
+    if (open_) Mix_VolumeMusic(mixerVolume(clamp01(volume01) * master_gain_));
 }
 
 int MixerAudio::musicVolume() const {

@@ -21,9 +21,14 @@ namespace hog {
 class MixerAudio : public plat::AudioBackend {
 public:
     static constexpr int kChannels = 32;
+    // Music and effects are each made to peak near full scale, so at the
+    // game's volumes a find over the music would clip; everything the mixer
+    // plays is scaled by this, which leaves their relative volumes as the
+    // game sets them.
+    static constexpr float kMasterGain = 0.5f;
 
     // Opens the mixer on the default device; one log line when it cannot.
-    explicit MixerAudio(std::string asset_folder);
+    explicit MixerAudio(std::string asset_folder, float master_gain = kMasterGain);
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
@@ -40,7 +45,8 @@ public:
 
     // The channel still playing effect `id`, else -1.
     int channelOf(int id) const;
-    // The mixer's volume (0..128) of the music and of a playing effect's chunk.
+    // The mixer's volume (0..128) of the music (the master gain included) and
+    // of a playing effect's chunk (the master gain applies on top).
     int musicVolume() const;
     int effectVolume(int id) const;
 
@@ -50,6 +56,7 @@ private:
     void logOnce(const std::string& what, const std::string& line);
 
     std::string folder_;
+    float master_gain_;
     bool open_ = false;
     bool audio_subsystem_ = false;
     int last_id_ = 0;

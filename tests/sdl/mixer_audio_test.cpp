@@ -4,16 +4,22 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 #include <vector>
 
+#include "hosts/headless/sim.h"
 #include "hosts/sdl/sdl_game.h"
 #include "platform/director.h"
 #include "platform/screen.h"
@@ -139,17 +145,20 @@ TEST(SdlMixer, PlaysStopsByIdAndClampsVolumes) {
     EXPECT_GE(audio.channelOf(c), 0);
     audio.stopEffect(12345);
 
+    // The master gain scales effect channels through the mixer's master
+    // volume and the music through its own, the same for both.
+    EXPECT_EQ(Mix_MasterVolume(-1), 64);
     struct Volume {
         float set;
-        int mixer;
+        int effect, music;
     };
-    for (const Volume v : {Volume{0.5f, 64}, Volume{2.0f, 128}, Volume{-1.0f, 0}}) {
+    for (const Volume v : {Volume{0.5f, 64, 32}, Volume{2.0f, 128, 64}, Volume{-1.0f, 0, 0}}) {
         SCOPED_TRACE(v.set);
         audio.setEffectsVolume(v.set);
-        EXPECT_EQ(audio.effectVolume(b), v.mixer);
-        EXPECT_EQ(audio.effectVolume(c), v.mixer);
+        EXPECT_EQ(audio.effectVolume(b), v.effect);
+        EXPECT_EQ(audio.effectVolume(c), v.effect);
         audio.setMusicVolume(v.set);
-        EXPECT_EQ(audio.musicVolume(), v.mixer);
+        EXPECT_EQ(audio.musicVolume(), v.music);
     }
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
@@ -284,6 +293,114 @@ TEST(SdlMixer, WithoutAnAudioDeviceTheGameGoesOn) {
     ASSERT_NE(game.engine().director().runningScene(), nullptr);
     EXPECT_EQ(game.engine().director().runningScene()->screenClass(), "HelloWorld");
     EXPECT_EQ(log.count("no audio device"), 1);
+}
+
+// The demo session's audio calls, from `hog sim`'s trace.
+std::vector<nlohmann::json> demoAudioCalls() {
+    std::ostringstream out, err;
+    EXPECT_EQ(hog::runSim({"--script", HOG_SOURCE_DIR "/demos/first_level.txt"}, out, err), 0)
+        << err.str();
+    std::vector<nlohmann::json> calls;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_object() && j.value("ev", "") == "audio") calls.push_back(std::move(j));
+    }
+    return calls;
+}
+
+// Plays calls through a MixerAudio at their times in the mixed stream: the
+// mixer's post-mix hook counts the frames, makes the calls that are due and
+// notes the loudest sample of what was mixed.
+struct Replay {
+    hog::MixerAudio* audio = nullptr;
+    const std::vector<nlohmann::json>* calls = nullptr;
+    int rate = 0, channels = 0;
+    std::size_t next = 0;
+    std::int64_t frames = 0;
+    std::map<int, int> ids;  // the trace's effect ids to the mixer's
+    int peak = 0;
+    double peak_at = 0;
+    std::int64_t full_scale = 0;
+    std::atomic<bool> done{false};
+
+    static void postMix(void* self, Uint8* stream, int len) {
+        static_cast<Replay*>(self)->mixed(reinterpret_cast<const Sint16*>(stream), len / 2);
+    }
+    void mixed(const Sint16* s, int samples) {
+        if (done) return;
+        for (int i = 0; i < samples; ++i) {
+            const int v = std::abs(static_cast<int>(s[i]));
+            if (v >= 32767) ++full_scale;
+            if (v > peak) {
+                peak = v;
+                peak_at = static_cast<double>(frames + i / channels) / rate;
+            }
+        }
+        frames += samples / channels;
+        const double t = static_cast<double>(frames) / rate;
+        while (next < calls->size() && (*calls)[next]["t"].get<double>() <= t)
+            call((*calls)[next++]);
+        // A few seconds past the last call: the sounds it started have rung out.
+        if (next == calls->size() && t > calls->back()["t"].get<double>() + 4) done = true;
+    }
+    void call(const nlohmann::json& c) {
+        const std::string what = c["call"];
+        if (what == "playMusic") audio->playMusic(c["file"], c["loop"]);
+        if (what == "pauseMusic") audio->pauseMusic();
+        if (what == "resumeMusic") audio->resumeMusic();
+        if (what == "setMusicVolume") audio->setMusicVolume(c["volume"]);
+        if (what == "setEffectsVolume") audio->setEffectsVolume(c["volume"]);
+        if (what == "playEffect")
+            ids[c["id"]] = audio->playEffect(c["file"], c["loop"], c["pitch"], c["pan"], c["gain"]);
+        if (what == "stopEffect") audio->stopEffect(ids[c["id"]]);
+    }
+};
+
+// The demo's sounds at the times and volumes the game asks for them, mixed by
+// SDL_mixer itself (the disk driver, as fast as it goes): the loudest moment
+// stays below full scale, while without the master gain the same session
+// clips.
+TEST(SdlMixer, DemoStaysBelowFullScale) {
+    const std::vector<nlohmann::json> calls = demoAudioCalls();
+    ASSERT_FALSE(calls.empty());
+    Env driver("SDL_AUDIODRIVER", "disk");
+    Env file("SDL_DISKAUDIOFILE", "/dev/null");
+    Env delay("SDL_DISKAUDIODELAY", "0");
+    struct Case {
+        float master_gain;
+        bool clips;
+    };
+    for (const Case c : {Case{hog::MixerAudio::kMasterGain, false}, Case{1.0f, true}}) {
+        SCOPED_TRACE(c.master_gain);
+        Replay replay;
+        replay.calls = &calls;
+        {
+            hog::MixerAudio audio(sdltest::assetDir(), c.master_gain);
+            REQUIRE_OPEN(audio);
+            Uint16 format = 0;
+            ASSERT_EQ(Mix_QuerySpec(&replay.rate, &format, &replay.channels), 1);
+            ASSERT_EQ(format, AUDIO_S16SYS);
+            replay.audio = &audio;
+            Mix_SetPostMix(Replay::postMix, &replay);
+            // The mixer runs free on its own thread; this only waits for it.
+            for (int i = 0; i < 6000 && !replay.done; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Mix_SetPostMix(nullptr, nullptr);
+        }
+        ASSERT_TRUE(replay.done) << "the mixer did not get through the session";
+        const double dbfs = 20 * std::log10(replay.peak / 32768.0);
+        RecordProperty("peak_dbfs_gain_" + std::to_string(c.master_gain), std::to_string(dbfs));
+        std::printf("master gain %.2f: peak %d (%.2f dBFS) at %.2f s, %lld samples at full scale\n",
+                    static_cast<double>(c.master_gain), replay.peak, dbfs, replay.peak_at,
+                    static_cast<long long>(replay.full_scale));
+        if (c.clips) {
+            EXPECT_GT(replay.full_scale, 0) << "the session should clip without headroom";
+        } else {
+            EXPECT_EQ(replay.full_scale, 0);
+            EXPECT_LT(replay.peak, 32767);
+        }
+    }
 }
 
 }  // namespace
