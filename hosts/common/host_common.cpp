@@ -21,13 +21,15 @@ std::unique_ptr<plat::App> startApp() {
 }
 
 std::string defaultAssetDir() {
-    // An "assets" folder beside the executable wins, so an installed build
-    // finds its own pack; otherwise the pack of the build tree.
+    // A pack beside the executable wins, then the one of an installed tree
+    // (bin/hog and share/hog/assets); otherwise the pack of the build tree.
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        auto beside = exe.parent_path() / "assets";
-        if (std::filesystem::is_directory(beside, ec)) return beside.string();
+        for (const auto& dir :
+             {exe.parent_path() / "assets", exe.parent_path().parent_path() / "share/hog/assets"}) {
+            if (std::filesystem::is_directory(dir, ec)) return dir.string();
+        }
     }
     return HOG_DEFAULT_ASSET_DIR;
 }
