@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 
 jobs=$(nproc 2>/dev/null || echo 4)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

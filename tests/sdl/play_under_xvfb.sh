@@ -11,7 +11,7 @@ work=$2
 
 for tool in xvfb-run xdotool; do
   if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (scripts/setup.sh installs it)"
+    echo "skipped: $tool is not installed (scripts/setup.sh --tests installs it)"
     exit 77
   fi
 done
