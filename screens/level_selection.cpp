@@ -120,22 +120,7 @@ void Level_screen::onEnter() {
 bool Level_screen::onTouchBegan(plat::Touch* touch, plat::Event* /*event*/) {
     plat::Director& director = plat::engine().director();
     const plat::Vec2 p = touch->getLocation();
-    const float mean = layout.meanScale();
     auto hit = [p](const plat::Sprite* sprite) { return sprite->boundingBox().contains(p); };
-    auto bounce = [mean](plat::Sprite* button) {
-        button->runAction(
-            plat::sequence(plat::scaleTo(0.1, 1.2f * mean), plat::scaleTo(0.1, mean)));
-    };
-    auto slide = [this](const PageStep& step) {
-        // The other button's step may still run on these thumbnails, and its
-        // later-ending moves would win; thumbnails run nothing but these moves.
-        for (plat::Sprite* t : level_thumbs) t->stopAllActions();
-        for (const ThumbMove& m : step.moves) {
-            level_thumbs[m.thumb]->runAction(
-                plat::moveTo(step.seconds, {m.x * layout.visible_size.width / 1024,
-                                            kThumbY * layout.visible_size.height / 768}));
-        }
-    };
 
     // Every region is tested within one call: a hit does not end it.
     if (hit(home_btn)) {
@@ -146,37 +131,8 @@ bool Level_screen::onTouchBegan(plat::Touch* touch, plat::Event* /*event*/) {
         plat::engine().ads().showChartboostFullScreen();
         buttonSound();
     }
-    if (hit(next_btn) && next_ready == 1.0f) {
-        buttonSound();
-        page_index += 1;
-        bounce(next_btn);
-        next_ready = 0.0f;
-        scheduleOnce(&Level_screen::nextEnabled, kCoolDown);
-        plat::debugLog("i = %d", page_index);
-        if (page_index > kLastPage) {
-            page_index = kLastPage;
-        } else {
-            if (page_index == 1) {
-                plat::debugLog("Enter in  Level1");
-                prev_btn->setOpacity(250);
-            }
-            slide(kNextSteps[page_index - 1]);
-        }
-    }
-    if (hit(prev_btn) && prev_ready == 1.0f) {
-        buttonSound();
-        prev_ready = 0.0f;
-        scheduleOnce(&Level_screen::prevEnabled, kCoolDown);
-        bounce(prev_btn);
-        page_index -= 1;
-        plat::debugLog("i = %d", page_index);
-        if (page_index < 0) {
-            page_index = 0;
-        } else {
-            if (page_index == 0) prev_btn->setOpacity(50);
-            slide(kPrevSteps[page_index]);
-        }
-    }
+    if (hit(next_btn) && next_ready == 1.0f) nextPage();
+    if (hit(prev_btn) && prev_ready == 1.0f) prevPage();
     for (int i = 0; i < kThumbs; ++i) {
         // Level 1 is always open and has no opacity test.
         if (!hit(level_thumbs[i]) || (i > 0 && level_thumbs[i]->opacity() != kOpen)) continue;
@@ -188,6 +144,56 @@ bool Level_screen::onTouchBegan(plat::Touch* touch, plat::Event* /*event*/) {
         }
     }
     return true;
+}
+
+void Level_screen::bounce(plat::Sprite* button) {
+    const float mean = layout.meanScale();
+    button->runAction(plat::sequence(plat::scaleTo(0.1, 1.2f * mean), plat::scaleTo(0.1, mean)));
+}
+
+void Level_screen::slide(int row, bool next) {
+    const PageStep& step = next ? kNextSteps[row] : kPrevSteps[row];
+    // The other button's step may still run on these thumbnails, and its
+    // later-ending moves would win; thumbnails run nothing but these moves.
+    for (plat::Sprite* t : level_thumbs) t->stopAllActions();
+    for (const ThumbMove& m : step.moves) {
+        level_thumbs[m.thumb]->runAction(plat::moveTo(
+            step.seconds,
+            {m.x * layout.visible_size.width / 1024, kThumbY * layout.visible_size.height / 768}));
+    }
+}
+
+void Level_screen::nextPage() {
+    buttonSound();
+    page_index += 1;
+    bounce(next_btn);
+    next_ready = 0.0f;
+    scheduleOnce(&Level_screen::nextEnabled, kCoolDown);
+    plat::debugLog("i = %d", page_index);
+    if (page_index > kLastPage) {
+        page_index = kLastPage;
+        return;
+    }
+    if (page_index == 1) {
+        plat::debugLog("Enter in  Level1");
+        prev_btn->setOpacity(250);
+    }
+    slide(page_index - 1, true);
+}
+
+void Level_screen::prevPage() {
+    buttonSound();
+    prev_ready = 0.0f;
+    scheduleOnce(&Level_screen::prevEnabled, kCoolDown);
+    bounce(prev_btn);
+    page_index -= 1;
+    plat::debugLog("i = %d", page_index);
+    if (page_index < 0) {
+        page_index = 0;
+        return;
+    }
+    if (page_index == 0) prev_btn->setOpacity(50);
+    slide(page_index, false);
 }
 
 void Level_screen::onTouchMoved(plat::Touch* /*touch*/, plat::Event* /*event*/) {}

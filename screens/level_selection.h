@@ -26,6 +26,13 @@ public:
     void timethod(float dt);
 
 private:
+    // The paging buttons' presses, and the pieces they share.
+    void nextPage();
+    void prevPage();
+    void bounce(plat::Sprite* button);
+    // Row `row` of the next or the prev steps.
+    void slide(int row, bool next);
+
     ScreenLayout layout{*this};
     plat::Sprite* bg_sprite = nullptr;
     plat::Sprite* home_btn = nullptr;
