@@ -369,6 +369,12 @@ TEST(particles_embedded, RefusesBrokenOrHostileData) {
         {"truncated TIFF", base64(compress(short_tiff, true)), "TIFF"},
         {"TIFF tagged LZW over plain data", base64(compress(lzw_tiff, true)),
          "embedded TIFF cannot be decoded"},
+        // Refused from the directory, before the pixels are allocated.
+        {"TIFF wider than a texture can be", base64(compress(tiffOf(5000, 1, 1, false, 1), true)),
+         "embedded TIFF has a bad size (5000 x 1)"},
+        {"TIFF of more pixels than the limit",
+         base64(compress(tiffOf(2100, 2100, 1, false, 2100), true)),
+         "embedded TIFF has a bad size (2100 x 2100)"},
         {"half a PNG", base64(compress(bad_png, true)), "PNG"},
         {"only whitespace", "  \n ", "empty"},
     };
