@@ -259,7 +259,7 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
         j["ev"] = "dump";
         j["scene"] = host.sceneClass();
         j["tree"] = nlohmann::ordered_json::parse(host.dumpJson());
-        trace.event(j.dump());
+        trace.event(jsonLine(j));
     };
     int status = 0;
     while (host.time() + 1e-9 < until || pending_up) {
