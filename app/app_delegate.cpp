@@ -1,9 +1,16 @@
 #include "app/app_delegate.h"
 
+#include "app/entry.h"
 #include "app/globals.h"
 #include "platform/log.h"
 #include "platform/screen.h"
 #include "screens/loading_screen.h"
+
+const std::vector<std::string>& hog::progressKeys() {
+    static const std::vector<std::string> keys = {"isRunMoreThanOnce", "get_Hints", "Get_Level",
+                                                  "Get_Current_Level"};
+    return keys;
+}
 
 AppDelegate::AppDelegate() = default;
 

@@ -19,7 +19,14 @@ using jobject = void*;
 
 extern "C" void Java_com_studio_hiddenobjects_AppActivity_nativeInit(JNIEnv* env, jobject activity);
 
+#include <string>
+#include <vector>
+
 namespace hog {
+// The store keys of the player's progress, the marker first: a salvaged save
+// too large for one file keeps these before anything else.
+const std::vector<std::string>& progressKeys();
+
 // Puts the globals back to the values the library is loaded with, as a new
 // process would find them (hosts that start the game more than once).
 void resetGlobals();

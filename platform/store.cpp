@@ -30,7 +30,11 @@ bool Store::getBool(const std::string& key) {
     bool value = false;
     auto it = values_.find(key);
     if (it != values_.end()) {
-        if (const bool* b = std::get_if<bool>(&it->second)) value = *b;
+        if (const bool* b = std::get_if<bool>(&it->second)) {
+            value = *b;
+        } else {
+            wrongType(it, "a bool", "false");
+        }
     }
     if (observer_) observer_->onStoreRead(key, StoreValue(std::in_place_type<bool>, value));
     return value;
@@ -40,7 +44,11 @@ std::int32_t Store::getInt(const std::string& key) {
     std::int32_t value = 0;
     auto it = values_.find(key);
     if (it != values_.end()) {
-        if (const std::int32_t* i = std::get_if<std::int32_t>(&it->second)) value = *i;
+        if (const std::int32_t* i = std::get_if<std::int32_t>(&it->second)) {
+            value = *i;
+        } else {
+            wrongType(it, "an int", "0");
+        }
     }
     if (observer_) observer_->onStoreRead(key, StoreValue(std::in_place_type<std::int32_t>, value));
     return value;
@@ -58,6 +66,17 @@ void Store::setInt(const std::string& key, std::int32_t value) {
     StoreValue v(std::in_place_type<std::int32_t>, value);
     values_[key] = v;
     if (observer_) observer_->onStoreWrite(key, v);
+}
+
+void Store::wrongType(StoreMap::iterator it, const char* wanted, const char* read_as) {
+    // Kept in memory it would be saved again and meet the next launch the same
+    // way; the file set aside keeps it for anyone who wants it back.
+    const std::string key = it->first;
+    const char* held = std::holds_alternative<bool>(it->second) ? "a bool" : "an int";
+    values_.erase(it);
+    std::string outcome = file_ ? file_->setAside(key) : std::string();
+    platformLog(LogPriority::Warn, "store", "key \"%s\" holds %s, not %s: read as %s%s%s",
+                key.c_str(), held, wanted, read_as, outcome.empty() ? "" : "; ", outcome.c_str());
 }
 
 void Store::flush() {

@@ -23,6 +23,10 @@ public:
     virtual ~StoreFile() = default;
     virtual StoreMap load() = 0;
     virtual bool save(const StoreMap& map) = 0;
+    // `key` was read as the other type, which only damage explains: keeps the
+    // file as it is aside and leaves the key out of it; says what became of
+    // the file, for the caller's log line.
+    virtual std::string setAside(const std::string& /*key*/) { return {}; }
 };
 
 class StoreObserver {
@@ -39,7 +43,8 @@ public:
     explicit Store(std::unique_ptr<StoreFile> file = nullptr);
     ~Store();
 
-    // A missing key, or one of the other type, reads as false or 0.
+    // A missing key reads as false or 0. So does a key of the other type,
+    // taken as damage: one warning, the file kept aside, the key dropped.
     bool getBool(const std::string& key);
     std::int32_t getInt(const std::string& key);
     void setBool(const std::string& key, bool value);
@@ -50,6 +55,8 @@ public:
     void setObserver(StoreObserver* o) { observer_ = o; }
 
 private:
+    void wrongType(StoreMap::iterator it, const char* wanted, const char* read_as);
+
     std::unique_ptr<StoreFile> file_;
     StoreMap values_;
     StoreObserver* observer_ = nullptr;

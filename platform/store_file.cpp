@@ -1,15 +1,19 @@
 #include "platform/store_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 #include "platform/log.h"
 #include "platform/utf8.h"
@@ -20,12 +24,20 @@ namespace {
 
 class PosixFileSystem : public FileSystem {
 public:
-    int open(const std::string& path, bool exclusive, int* fd) override {
+    int open(const std::string& path, bool exclusive, unsigned mode, int* fd) override {
         int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
         do {
-            *fd = ::open(path.c_str(), flags, 0644);
+            *fd = ::open(path.c_str(), flags, mode ? mode : 0644);
         } while (*fd < 0 && errno == EINTR);
-        return *fd < 0 ? errno : 0;
+        if (*fd < 0) return errno;
+        // The umask would narrow a mode copied from the original.
+        if (mode && ::fchmod(*fd, mode) != 0) {
+            int err = errno;
+            ::close(*fd);
+            *fd = -1;
+            return err;
+        }
+        return 0;
     }
 
     int write(int fd, const char* data, std::size_t size, std::size_t* written) override {
@@ -57,13 +69,27 @@ public:
 
     int unlink(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
-    int readFile(const std::string& path, std::size_t max_bytes, std::string* contents) override {
+    int readFile(const std::string& path, std::size_t max_bytes, std::string* contents,
+                 unsigned* st_mode) override {
         contents->clear();
+        *st_mode = 0;
         int fd;
+        // O_NONBLOCK: opening a FIFO would wait for a writer for ever.
         do {
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) return errno;
+        struct stat st;
+        if (::fstat(fd, &st) != 0) {
+            int err = errno;
+            ::close(fd);
+            return err;
+        }
+        *st_mode = st.st_mode;
+        if (!S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return 0;
+        }
         char buf[16384];
         int err = 0;
         for (;;) {
@@ -87,6 +113,49 @@ public:
 
     int mkdir(const std::string& path) override {
         return ::mkdir(path.c_str(), 0755) == 0 ? 0 : errno;
+    }
+
+    int list(const std::string& dir, std::vector<std::string>* names) override {
+        names->clear();
+        DIR* d = ::opendir(dir.c_str());
+        if (!d) return errno;
+        while (const dirent* e = ::readdir(d)) {
+            std::string_view name = e->d_name;
+            if (name != "." && name != "..") names->emplace_back(name);
+        }
+        ::closedir(d);
+        return 0;
+    }
+
+    int readLink(const std::string& path, std::string* target) override {
+        std::string buf(256, '\0');
+        for (;;) {
+            ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
+            if (n < 0) return errno;
+            if (static_cast<std::size_t>(n) < buf.size()) {
+                buf.resize(static_cast<std::size_t>(n));
+                *target = std::move(buf);
+                return 0;
+            }
+            buf.resize(buf.size() * 2);
+        }
+    }
+
+    int lock(const std::string& path, int* fd) override {
+        const int flags = O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+        *fd = ::open(path.c_str(), O_RDWR | flags, 0644);
+        // Another user's lock file still takes a lock when opened to read.
+        if (*fd < 0 && errno == EACCES) *fd = ::open(path.c_str(), O_RDONLY | flags, 0644);
+        if (*fd < 0) return errno;
+        int r;
+        do {
+            r = ::flock(*fd, LOCK_EX | LOCK_NB);
+        } while (r != 0 && errno == EINTR);
+        if (r == 0) return 0;
+        int err = errno;
+        ::close(*fd);
+        *fd = -1;
+        return err;
     }
 };
 
@@ -256,6 +325,45 @@ void parseKeyLine(std::string_view line, std::size_t number, StoreParse* out) {
     }
 }
 
+// One key's line, its newline included.
+std::string keyLine(const std::string& key, const StoreValue& value) {
+    std::string line = escapeKey(key);
+    if (const bool* b = std::get_if<bool>(&value)) {
+        line += *b ? "\tbool\ttrue\n" : "\tbool\tfalse\n";
+    } else {
+        line += "\tint\t" + std::to_string(std::get<std::int32_t>(value)) + "\n";
+    }
+    return line;
+}
+
+const char* kindOf(unsigned st_mode) {
+    if (S_ISDIR(st_mode)) return "a folder";
+    if (S_ISFIFO(st_mode)) return "a FIFO";
+    if (S_ISSOCK(st_mode)) return "a socket";
+    if (S_ISCHR(st_mode) || S_ISBLK(st_mode)) return "a device";
+    return "a special file";
+}
+
+// "<name>.tmp-" and six letters or digits, the name of one save's temporary file.
+std::string temporaryName(const std::string& path) {
+    static constexpr char kChars[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 rng(
+        std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()) ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::string name = path + ".tmp-";
+    for (int i = 0; i < 6; ++i) name += kChars[rng() % (sizeof kChars - 1)];
+    return name;
+}
+
+// What a killed save may leave: "<name>.tmp-XXXXXX", or the fixed "<name>.tmp"
+// that earlier versions wrote.
+bool isTemporaryOf(std::string_view name, std::string_view base) {
+    if (!name.starts_with(base)) return false;
+    name.remove_prefix(base.size());
+    return name == ".tmp" || (name.size() == 11 && name.starts_with(".tmp-"));
+}
+
 std::string joinProblems(const std::vector<std::string>& problems) {
     constexpr std::size_t kShown = 3;
     std::string s;
@@ -282,12 +390,7 @@ std::string formatStoreText(const StoreMap& map, std::string* error) {
             if (error) *error = format("a key of %zu bytes is too long", key.size());
             return {};
         }
-        text += escapeKey(key);
-        if (const bool* b = std::get_if<bool>(&value)) {
-            text += *b ? "\tbool\ttrue\n" : "\tbool\tfalse\n";
-        } else {
-            text += "\tint\t" + std::to_string(std::get<std::int32_t>(value)) + "\n";
-        }
+        text += keyLine(key, value);
     }
     text += format("%.*s%08x\n", static_cast<int>(kChecksumPrefix.size()), kChecksumPrefix.data(),
                    checksum(text));
@@ -296,6 +399,26 @@ std::string formatStoreText(const StoreMap& map, std::string* error) {
         return {};
     }
     return text;
+}
+
+StoreMap fitStoreMap(const StoreMap& map, const std::vector<std::string>& first,
+                     std::size_t* dropped) {
+    // The format line and the checksum line ("crc32 " and eight digits).
+    std::size_t size = kStoreFormatLine.size() + 1 + kChecksumPrefix.size() + 9;
+    StoreMap out;
+    auto take = [&](const std::string& key, const StoreValue& value) {
+        if (key.size() > kStoreMaxKeyBytes || out.count(key)) return;
+        std::size_t line = keyLine(key, value).size();
+        if (size + line > kStoreMaxFileBytes) return;
+        size += line;
+        out.emplace(key, value);
+    };
+    for (const std::string& key : first) {
+        if (auto it = map.find(key); it != map.end()) take(key, it->second);
+    }
+    for (const auto& [key, value] : map) take(key, value);
+    *dropped = map.size() - out.size();
+    return out;
 }
 
 StoreParse parseStoreText(std::string_view text) {
@@ -345,55 +468,150 @@ StoreParse parseStoreText(std::string_view text) {
 }
 
 FileStore::FileStore(std::string path, FileSystem* fs)
-    : path_(std::move(path)), fs_(fs ? *fs : posixFileSystem()) {
+    : given_path_(std::move(path)), path_(given_path_), fs_(fs ? *fs : posixFileSystem()) {}
+
+FileStore::~FileStore() {
+    if (lock_fd_ >= 0) fs_.close(lock_fd_);
+}
+
+void FileStore::open() {
+    if (opened_) return;
+    opened_ = true;
+    // Saved through a link, the rename would put a plain file in the link's place.
+    path_ = resolveLink(path_);
     folder_ = std::filesystem::path(path_).parent_path().string();
     if (folder_.empty()) folder_ = ".";
 }
 
-StoreMap FileStore::load() {
-    // A save that was cut short leaves its temporary file; the path itself is whole.
-    fs_.unlink(path_ + ".tmp");
+int FileStore::takeLock() {
+    int err = fs_.lock(path_ + ".lock", &lock_fd_);
+    if (err == EWOULDBLOCK) {
+        writable_ = false;
+        platformLog(LogPriority::Warn, "store",
+                    "store file \"%s\" is in use by another instance of the game: this one "
+                    "plays on without saving progress",
+                    path_.c_str());
+        return err;
+    }
+    if (err != 0) {
+        lock_fd_ = -1;
+        return err;
+    }
+    removeStaleTemporaries();
+    return 0;
+}
 
+bool FileStore::claim(bool make_folder) {
+    if (!writable_ || claimed_) return writable_;
+    // Held until this store goes: a second process on the same file would
+    // write over the first one's progress with its own.
+    int err = takeLock();
+    if (err == ENOENT) {
+        // No folder yet: nothing to read or clean up, and loading makes none.
+        if (!make_folder) return writable_;
+        std::string ignored;
+        if (makeFolder(folder_, &ignored)) takeLock();
+    }
+    // Any other failure (a read-only folder, say) leaves no lock to take; the
+    // saves then say what is wrong themselves.
+    claimed_ = true;
+    return writable_;
+}
+
+std::string FileStore::resolveLink(std::string path) {
+    // As many hops as the kernel follows; past that the open says ELOOP.
+    for (int hop = 0; hop < 40; ++hop) {
+        std::string target;
+        if (fs_.readLink(path, &target) != 0 || target.empty()) break;
+        if (target[0] != '/') {
+            std::string parent = std::filesystem::path(path).parent_path().string();
+            if (!parent.empty()) target = parent + "/" + target;
+        }
+        path = std::move(target);
+    }
+    return path;
+}
+
+void FileStore::removeStaleTemporaries() {
+    // Only the process holding the lock saves, so what is left is a killed save's.
+    std::vector<std::string> names;
+    if (fs_.list(folder_, &names) != 0) return;
+    const std::string base = std::filesystem::path(path_).filename().string();
+    for (const std::string& name : names) {
+        if (isTemporaryOf(name, base)) fs_.unlink(path_ + name.substr(base.size()));
+    }
+}
+
+StoreMap FileStore::load() {
+    open();
     std::string text;
-    int err = fs_.readFile(path_, kStoreMaxFileBytes, &text);
+    unsigned st_mode = 0;
+    int err = fs_.readFile(path_, kStoreMaxFileBytes, &text, &st_mode);
+    if ((err == 0 || err == EFBIG) && !S_ISREG(st_mode)) {
+        // Renamed aside or replaced it would be lost to whoever made it; a
+        // store there can only be a mistake, so this run does without.
+        writable_ = false;
+        std::string link =
+            given_path_ == path_ ? std::string() : format(" (through \"%s\")", given_path_.c_str());
+        platformLog(LogPriority::Warn, "store",
+                    "store file \"%s\"%s is %s, not a regular file: this run plays on without "
+                    "saving progress",
+                    path_.c_str(), link.c_str(), kindOf(st_mode));
+        return {};
+    }
+    // Only now: a lock file beside a FIFO or a device is not ours to make.
+    claim(false);
     if (err == ENOENT) return {};
     if (err != 0 && err != EFBIG) {
         // Moved aside so that the next flush cannot overwrite what may be progress.
-        std::string aside_error;
-        std::string aside = keepAside({}, false, &aside_error);
+        std::string aside_error = "it is left where it is";
+        std::string aside = writable_ ? keepAside({}, false, &aside_error) : std::string();
         platformLog(LogPriority::Warn, "store", "cannot read store file \"%s\": %s; %s",
                     path_.c_str(), std::strerror(err),
                     aside.empty() ? aside_error.c_str()
                                   : format("it is kept as \"%s\"", aside.c_str()).c_str());
         return {};
     }
+    mode_ = st_mode & 07777;
 
     StoreParse parsed = parseStoreText(text);
     if (err == EFBIG) {
         parsed.problems.insert(parsed.problems.begin(),
                                format("larger than %zu bytes", kStoreMaxFileBytes));
     }
-    if (parsed.problems.empty()) return parsed.map;
+    if (parsed.problems.empty()) {
+        on_disk_ = parsed.map;
+        return parsed.map;
+    }
+
+    // A repair that could not be written would fail every flush after it too.
+    std::size_t dropped = 0;
+    on_disk_ = fitStoreMap(parsed.map, keys_first_, &dropped);
+    std::string kept = format("kept %zu key(s)", on_disk_.size());
+    if (dropped) {
+        kept += format(", dropped %zu that did not fit in %zu bytes", dropped, kStoreMaxFileBytes);
+    }
 
     // Copied aside before the path is rewritten, so a crash in between leaves
     // the damaged file where it was rather than no file at all.
-    std::string outcome;
-    std::string aside = keepAside(text, err != EFBIG, &outcome);
+    std::string outcome = "it is left as it is while the other instance has it";
+    std::string aside = writable_ ? keepAside(text, err != EFBIG, &outcome) : std::string();
     if (!aside.empty()) {
         outcome = format("the damaged file is kept as \"%s\"", aside.c_str());
         std::string replace_error;
-        std::string clean = formatStoreText(parsed.map, &replace_error);
-        if (clean.empty() || !replace(clean, &replace_error)) {
+        if (!replace(formatStoreText(on_disk_), &replace_error)) {
             outcome += "; it could not be rewritten: " + replace_error;
         }
     }
-    platformLog(LogPriority::Warn, "store", "damaged store file \"%s\": %s; kept %zu key(s); %s",
-                path_.c_str(), joinProblems(parsed.problems).c_str(), parsed.map.size(),
-                outcome.c_str());
-    return parsed.map;
+    platformLog(LogPriority::Warn, "store", "damaged store file \"%s\": %s; %s; %s", path_.c_str(),
+                joinProblems(parsed.problems).c_str(), kept.c_str(), outcome.c_str());
+    return on_disk_;
 }
 
 bool FileStore::save(const StoreMap& map) {
+    open();
+    // Said once, when the lock or the path was refused.
+    if (!claim(true)) return false;
     std::string error;
     std::string text = formatStoreText(map, &error);
     if (text.empty() || !replace(text, &error)) {
@@ -401,7 +619,27 @@ bool FileStore::save(const StoreMap& map) {
                     error.c_str());
         return false;
     }
+    on_disk_ = map;
     return true;
+}
+
+std::string FileStore::setAside(const std::string& key) {
+    open();
+    if (!claim(true)) return format("the file \"%s\" is left as it is", path_.c_str());
+    std::string text;
+    unsigned st_mode = 0;
+    int err = fs_.readFile(path_, kStoreMaxFileBytes, &text, &st_mode);
+    on_disk_.erase(key);
+    // Not saved yet: nothing on disk holds the value.
+    if (err == ENOENT) return {};
+    std::string error;
+    std::string aside = keepAside(text, err == 0, &error);
+    if (aside.empty()) return error;
+    std::string outcome = format("the file \"%s\" is kept as \"%s\"", path_.c_str(), aside.c_str());
+    if (!replace(formatStoreText(on_disk_), &error)) {
+        outcome += "; it could not be rewritten: " + error;
+    }
+    return outcome;
 }
 
 bool FileStore::makeFolder(const std::string& folder, std::string* error) {
@@ -428,10 +666,10 @@ bool FileStore::makeFolder(const std::string& folder, std::string* error) {
 int FileStore::writeWhole(const std::string& path, bool exclusive, const std::string& text,
                           std::string* error) {
     int fd = -1;
-    int err = fs_.open(path, exclusive, &fd);
+    int err = fs_.open(path, exclusive, mode_, &fd);
     if (err == ENOENT) {
         if (!makeFolder(folder_, error)) return err;
-        err = fs_.open(path, exclusive, &fd);
+        err = fs_.open(path, exclusive, mode_, &fd);
     }
     if (err != 0) {
         *error = errorText("open", path, err);
@@ -480,7 +718,7 @@ std::string FileStore::keepAside(const std::string& text, bool whole, std::strin
         }
         // Too big or unreadable: the name is claimed first, then the file moved there.
         int fd = -1;
-        int err = fs_.open(name, true, &fd);
+        int err = fs_.open(name, true, mode_, &fd);
         if (err == EEXIST) continue;
         if (err == 0) {
             fs_.close(fd);
@@ -499,9 +737,16 @@ std::string FileStore::keepAside(const std::string& text, bool whole, std::strin
 }
 
 bool FileStore::replace(const std::string& text, std::string* error) {
-    std::string tmp = path_ + ".tmp";
-    if (writeWhole(tmp, false, text, error) != 0) return false;
-    int err = fs_.rename(tmp, path_);
+    // A name of its own for each save: nothing else can be writing it, and
+    // whatever else sits at some fixed name cannot stop the save.
+    std::string tmp;
+    int err = EEXIST;
+    for (int tries = 0; err == EEXIST && tries < 100; ++tries) {
+        tmp = temporaryName(path_);
+        err = writeWhole(tmp, true, text, error);
+    }
+    if (err != 0) return false;
+    err = fs_.rename(tmp, path_);
     if (err != 0) {
         *error = errorText("rename", tmp, err);
         fs_.unlink(tmp);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "app/entry.h"
 #include "app/screen_classes.h"
 #include "hosts/common/host_common.h"
 #include "platform/menu.h"
@@ -28,8 +29,11 @@ struct HeadlessHost::Impl {
         b.audio = &audio;
         b.ads = &ads;
         b.asset_folder = options.assets;
-        if (!options.store_file.empty())
-            b.store_file = std::make_unique<plat::FileStore>(options.store_file);
+        if (!options.store_file.empty()) {
+            auto file = std::make_unique<plat::FileStore>(options.store_file);
+            file->setKeysFirst(progressKeys());
+            b.store_file = std::move(file);
+        }
         engine = std::make_unique<plat::Engine>(options.size, std::move(b));
         scope = std::make_unique<plat::EngineScope>(*engine);
         engine->director().setHostHasView(options.host_has_view);

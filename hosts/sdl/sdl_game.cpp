@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/entry.h"
 #include "hosts/common/host_common.h"
 #include "platform/log.h"
 #include "platform/store_file.h"
@@ -36,8 +37,11 @@ SdlGame::SdlGame(Options options)
     b.audio = options_.audio;
     b.ads = &ads_;
     b.asset_folder = options_.assets;
-    if (!options_.store_file.empty())
-        b.store_file = std::make_unique<plat::FileStore>(options_.store_file);
+    if (!options_.store_file.empty()) {
+        auto file = std::make_unique<plat::FileStore>(options_.store_file);
+        file->setKeysFirst(progressKeys());
+        b.store_file = std::move(file);
+    }
     engine_ = std::make_unique<plat::Engine>(options_.size, std::move(b));
     engine_->setObserver(&scene_log_);
     scope_ = std::make_unique<plat::EngineScope>(*engine_);

@@ -1,7 +1,7 @@
 // Damaged store files met by a real launch on the headless host: the game
 // never crashes, says so in one line, keeps the damaged bytes aside, keeps
-// every key it could read and reaches the main menu. Only a missing or false
-// "isRunMoreThanOnce" brings the first-run writes back.
+// every key it could read and reaches the main menu. Only a missing, false or
+// damaged "isRunMoreThanOnce" brings the first-run writes back.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -99,6 +99,8 @@ std::vector<Case> cases() {
     progress_no_level.erase("Get_Level");
     StoreMap progress_no_hints = kProgress;
     progress_no_hints.erase("get_Hints");
+    StoreMap progress_no_marker = kProgress;
+    progress_no_marker.erase("isRunMoreThanOnce");
     StoreMap long_line_kept = kProgress;
     StoreMap duplicate = kProgress;
     duplicate["Get_Level"] = i32(5);
@@ -119,8 +121,11 @@ std::vector<Case> cases() {
         {"binary garbage", true, garbage(), true, {}, true, 1000000},
         {"garbage after a whole file", true, whole(kProgress) + "\x01\xff\x00zz", true, kProgress,
          false, 999950},
-        {"marker of another type", true, whole(wrong_marker), false, wrong_marker, true, 1000000},
-        {"hints of another type", true, whole(wrong_hints), false, wrong_hints, false, 0},
+        // A whole file, but a key of the other type can only be damage: the
+        // file is kept aside before the first-run writes reach it.
+        {"marker of another type", true, whole(wrong_marker), true, progress_no_marker, true,
+         1000000},
+        {"hints of another type", true, whole(wrong_hints), true, progress_no_hints, false, 0},
         {"value not of its type", true,
          handEdited({"Get_Current_Level\tint\t4", "Get_Level\tint\ttrue", "get_Hints\tint\t999950",
                      "isRunMoreThanOnce\tbool\ttrue"}),
@@ -194,6 +199,43 @@ TEST(DamagedSave, LaunchKeepsWhatItCanAndPlays) {
         EXPECT_EQ(storeLogLines(again), 0);
         EXPECT_EQ(again.store().values(), expected);
     }
+}
+
+// A damaged save with more readable lines than one file can hold: the game's
+// own keys are what the repair keeps, so the player goes on where they were
+// and every later flush saves.
+TEST(DamagedSave, OversizedSalvageKeepsTheProgress) {
+    reliability::TempDir dir;
+    const std::string path = dir / "progress.txt";
+    // Keys that sort before the game's fill the first MiB to a line's end,
+    // the progress last; the repair adds a checksum line that cannot fit.
+    const std::string progress =
+        "Get_Current_Level\tint\t4\nGet_Level\tint\t3\nget_Hints\tint\t999950\n"
+        "isRunMoreThanOnce\tbool\ttrue\n";
+    std::string text = "hog-store 1\n";
+    for (int n = 0; text.size() + progress.size() + 40 < plat::kStoreMaxFileBytes; ++n) {
+        text += plat::format("A%07d\tint\t1\n", n);
+    }
+    const std::size_t pad = plat::kStoreMaxFileBytes - text.size() - progress.size() - 7;
+    text += "B" + std::string(pad - 1, 'x') + "\tint\t1\n" + progress + "more\tint\t1\n";
+    reliability::writeFile(path, text);
+
+    hog::HeadlessHost::Options options;
+    options.store_file = path;
+    {
+        hog::HeadlessHost host(options);
+        host.launch();
+        EXPECT_EQ(storeLogLines(host), 1);
+        EXPECT_TRUE(host.logged("HINTS===999950"));
+        for (const auto& [key, value] : kProgress) EXPECT_EQ(host.store().values().at(key), value);
+        host.store().setInt("get_Hints", 999949);
+        host.store().flush();
+        EXPECT_EQ(storeLogLines(host), 1);
+    }
+    hog::HeadlessHost again(options);
+    again.launch();
+    EXPECT_EQ(storeLogLines(again), 0);
+    EXPECT_TRUE(again.logged("HINTS===999949"));
 }
 
 }  // namespace

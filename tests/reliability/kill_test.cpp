@@ -280,7 +280,12 @@ void runLane(int lane, LaneResult& r) {
         if (s.killed) {
             ++r.kills;
             if (file.map != committed) ++r.in_flight_landed;
-            if (std::filesystem::exists(store + ".tmp")) ++r.mid_save;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+                if (entry.path().string().starts_with(store + ".tmp-")) {
+                    ++r.mid_save;
+                    break;
+                }
+            }
         }
         if (auto it = file.map.find("Get_Level"); it != file.map.end()) {
             if (auto* v = std::get_if<std::int32_t>(&it->second))

@@ -1,5 +1,7 @@
 #include "power_loss_fs.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -102,7 +104,7 @@ std::vector<std::string> PowerLossFs::files() const {
     return names;
 }
 
-int PowerLossFs::open(const std::string& path, bool exclusive, int* fd) {
+int PowerLossFs::open(const std::string& path, bool exclusive, unsigned /*mode*/, int* fd) {
     *fd = -1;
     if (int err = enter("open")) return err;
     if (!folders_.count(folderOf(path))) return ENOENT;
@@ -190,11 +192,18 @@ int PowerLossFs::unlink(const std::string& path) {
     return 0;
 }
 
-int PowerLossFs::readFile(const std::string& path, std::size_t max_bytes, std::string* contents) {
+int PowerLossFs::readFile(const std::string& path, std::size_t max_bytes, std::string* contents,
+                          unsigned* st_mode) {
     contents->clear();
+    *st_mode = 0;
     if (int err = enter("readFile")) return err;
     auto it = live_.find(path);
-    if (it == live_.end()) return ENOENT;
+    if (it == live_.end()) {
+        if (!folders_.count(path)) return ENOENT;
+        *st_mode = S_IFDIR | 0755;
+        return 0;
+    }
+    *st_mode = S_IFREG | 0644;
     const std::string& data = inodes_[it->second].data;
     *contents = data.substr(0, max_bytes);
     return data.size() > max_bytes ? EFBIG : 0;
@@ -206,6 +215,29 @@ int PowerLossFs::mkdir(const std::string& path) {
     if (!folders_.count(folderOf(path))) return ENOENT;
     if (read_only_) return EROFS;
     folders_.insert(path);
+    return 0;
+}
+
+int PowerLossFs::list(const std::string& dir, std::vector<std::string>* names) {
+    names->clear();
+    if (int err = enter("list")) return err;
+    if (!folders_.count(dir)) return ENOENT;
+    for (const auto& [name, id] : live_) {
+        if (folderOf(name) == dir) names->push_back(std::filesystem::path(name).filename());
+    }
+    return 0;
+}
+
+int PowerLossFs::readLink(const std::string& /*path*/, std::string* /*target*/) {
+    if (int err = enter("readLink")) return err;
+    return EINVAL;
+}
+
+int PowerLossFs::lock(const std::string& /*path*/, int* fd) {
+    *fd = -1;
+    if (int err = enter("lock")) return err;
+    if (locked_elsewhere_) return EWOULDBLOCK;
+    *fd = next_fd_++;
     return 0;
 }
 

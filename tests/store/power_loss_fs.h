@@ -34,11 +34,13 @@ public:
     void crash(const Crash& c);
 
     // `op` is a method name ("open", "write", "fsync", "close", "rename",
-    // "fsyncDir", "unlink", "mkdir", "readFile").
+    // "fsyncDir", "unlink", "mkdir", "readFile", "list", "readLink", "lock").
     void failOp(const std::string& op, int err) { faults_[op] = err; }
     // Writes past this many bytes in all are short, then fail with ENOSPC.
     void setWriteQuota(std::size_t bytes) { quota_ = bytes; }
     void setReadOnly(bool ro) { read_only_ = ro; }
+    // As if another process held every lock: `lock` says EWOULDBLOCK.
+    void setLockedElsewhere(bool held) { locked_elsewhere_ = held; }
     void clearFaults() {
         faults_.clear();
         quota_ = static_cast<std::size_t>(-1);
@@ -52,15 +54,21 @@ public:
     std::vector<std::string> files() const;
     bool hasFolder(const std::string& path) const { return folders_.count(path) != 0; }
 
-    int open(const std::string& path, bool exclusive, int* fd) override;
+    int open(const std::string& path, bool exclusive, unsigned mode, int* fd) override;
     int write(int fd, const char* data, std::size_t size, std::size_t* written) override;
     int fsync(int fd) override;
     int close(int fd) override;
     int rename(const std::string& from, const std::string& to) override;
     int fsyncDir(const std::string& dir) override;
     int unlink(const std::string& path) override;
-    int readFile(const std::string& path, std::size_t max_bytes, std::string* contents) override;
+    int readFile(const std::string& path, std::size_t max_bytes, std::string* contents,
+                 unsigned* st_mode) override;
     int mkdir(const std::string& path) override;
+    int list(const std::string& dir, std::vector<std::string>* names) override;
+    // Holds no links: every path is EINVAL.
+    int readLink(const std::string& path, std::string* target) override;
+    // Locks name no file here, so they never show among the files.
+    int lock(const std::string& path, int* fd) override;
 
 private:
     struct Inode {
@@ -88,6 +96,7 @@ private:
     int next_inode_ = 1, next_fd_ = 3;
     std::size_t calls_ = 0, cut_at_ = 0, quota_ = static_cast<std::size_t>(-1);
     bool read_only_ = false;
+    bool locked_elsewhere_ = false;
     std::map<std::string, int> faults_;
     unsigned garble_seed_ = 12345;
 };

@@ -223,6 +223,66 @@ TEST(StoreDamage, DamagedFileInAReadOnlyFolder) {
     EXPECT_EQ(fs.contents("/save/progress.txt"), damaged);
 }
 
+// A salvage with more readable lines than one file can hold still ends in a
+// file the store can write, and the caller's keys are kept before the rest.
+TEST(StoreDamage, SalvageLargerThanAFileKeepsTheKeysThatMatter) {
+    const std::vector<std::string> game_keys = {"isRunMoreThanOnce", "get_Hints", "Get_Level",
+                                                "Get_Current_Level"};
+    const std::string game_lines =
+        "Get_Current_Level\tint\t5\nGet_Level\tint\t4\nget_Hints\tint\t999000\n"
+        "isRunMoreThanOnce\tbool\ttrue\n";
+    // Lines of keys that sort before the game's, filling `head` up to exactly
+    // `size` bytes with the game's lines last.
+    auto filled = [&](std::string head, std::size_t size) {
+        std::size_t n = 0;
+        while (head.size() + game_lines.size() + 40 < size) {
+            head += plat::format("A%07zu\tint\t1\n", n++);
+        }
+        std::size_t pad = size - head.size() - game_lines.size() - std::string("\tint\t1\n").size();
+        head += "B" + std::string(pad - 1, 'x') + "\tint\t1\n";
+        return head + game_lines;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        // Read up to the limit, which falls at a line's end: the checksum
+        // line is what no longer fits.
+        {"over the limit", filled("hog-store 1\n", plat::kStoreMaxFileBytes) + "A\tint\t2\n"},
+        {"just under the limit with no format line", filled("", plat::kStoreMaxFileBytes - 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir / "progress.txt";
+        storetest::writeAll(path, c.text);
+
+        RecordingSink log;
+        StoreMap loaded;
+        {
+            plat::FileStore file(path);
+            file.setKeysFirst(game_keys);
+            loaded = file.load();
+            ASSERT_EQ(log.lines.size(), 1u) << log.dump();
+            EXPECT_NE(log.lines[0].text.find("dropped"), std::string::npos) << log.lines[0].text;
+            EXPECT_EQ(log.lines[0].text.find("could not"), std::string::npos) << log.lines[0].text;
+            EXPECT_EQ(loaded.at("isRunMoreThanOnce"), StoreValue(true));
+            EXPECT_EQ(loaded.at("get_Hints"), i32(999000));
+            EXPECT_EQ(loaded.at("Get_Level"), i32(4));
+            EXPECT_EQ(loaded.at("Get_Current_Level"), i32(5));
+            EXPECT_EQ(storetest::readAll(path + ".damaged-1"), c.text);
+
+            // Every flush of the session saves, and the next launch is quiet.
+            loaded["Get_Level"] = i32(5);
+            EXPECT_TRUE(file.save(loaded));
+        }
+        log.lines.clear();
+        EXPECT_EQ(plat::FileStore(path).load(), loaded);
+        EXPECT_TRUE(log.lines.empty()) << log.dump();
+    }
+}
+
 // The parser takes anything: every prefix and every one-byte change of a
 // whole file parses without a crash, and only the whole file parses clean.
 TEST(StoreDamage, EveryPrefixAndByteFlipIsDetected) {

@@ -62,8 +62,7 @@ TEST(StoreFormat, ValuesRoundTripThroughARealFile) {
                     {"minus", i32(-1)},      {"min", i32(kMin)},       {"max", i32(kMax)},
                     {"hints", i32(1000000)}};
     RecordingSink log;
-    plat::FileStore file(dir / "progress.txt");
-    ASSERT_TRUE(file.save(map));
+    ASSERT_TRUE(plat::FileStore(dir / "progress.txt").save(map));
     EXPECT_EQ(plat::FileStore(dir / "progress.txt").load(), map);
     EXPECT_TRUE(log.lines.empty()) << log.dump();
 }
@@ -128,11 +127,13 @@ TEST(StoreFormat, MissingFolderAndFile) {
     TempDir dir;
     std::string path = dir / "a/b/c/progress.txt";
     RecordingSink log;
-    plat::FileStore file(path);
-    EXPECT_TRUE(file.load().empty());
-    EXPECT_FALSE(std::filesystem::exists(dir / "a"));
     StoreMap map = {{"Get_Level", i32(1)}};
-    ASSERT_TRUE(file.save(map));
+    {
+        plat::FileStore file(path);
+        EXPECT_TRUE(file.load().empty());
+        EXPECT_FALSE(std::filesystem::exists(dir / "a"));
+        ASSERT_TRUE(file.save(map));
+    }
     EXPECT_EQ(plat::FileStore(path).load(), map);
     EXPECT_TRUE(log.lines.empty()) << log.dump();
 }

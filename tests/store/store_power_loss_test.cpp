@@ -43,6 +43,14 @@ PowerLossFs withOldFile() {
     return fs;
 }
 
+// A save's temporary file, under any name a save may give it.
+bool leftTemporary(const PowerLossFs& fs) {
+    for (const std::string& f : fs.files()) {
+        if (f.starts_with(kPath + ".tmp")) return true;
+    }
+    return false;
+}
+
 using Writer = std::function<void(PowerLossFs&, const StoreMap&)>;
 
 void storeWriter(PowerLossFs& fs, const StoreMap& map) {
@@ -89,7 +97,7 @@ std::vector<std::string> crashEverywhere(const PowerLossFs& base, const Writer& 
                 // Once the save has returned, its map must survive.
                 if (k > steps && loaded != new_map) bad.push_back(where + "the saved map lost");
                 if (!log.lines.empty()) bad.push_back(where + log.lines[0].text);
-                if (fs.exists(kPath + ".tmp")) bad.push_back(where + "temporary file left");
+                if (leftTemporary(fs)) bad.push_back(where + "temporary file left");
                 if (kept >= pending) break;
             }
         }
@@ -162,7 +170,7 @@ TEST(StorePowerLoss, TheCrashesCatchWritersThatSkipAStep) {
     auto writeFile = [](PowerLossFs& fs, const std::string& path, const std::string& text,
                         bool sync) {
         int fd = -1;
-        fs.open(path, false, &fd);
+        fs.open(path, false, 0, &fd);
         std::size_t n = 0;
         fs.write(fd, text.data(), text.size(), &n);
         if (sync) fs.fsync(fd);
@@ -222,7 +230,7 @@ TEST(StorePowerLoss, FailedSavesKeepThePreviousFile) {
         EXPECT_EQ(log.lines[0].tag, "store");
         EXPECT_NE(log.lines[0].text.find(kPath), std::string::npos) << log.lines[0].text;
         EXPECT_NE(log.lines[0].text.find(c.reason), std::string::npos) << log.lines[0].text;
-        EXPECT_FALSE(fs.exists(kPath + ".tmp"));
+        EXPECT_FALSE(leftTemporary(fs));
 
         fs.clearFaults();
         log.lines.clear();
@@ -333,7 +341,10 @@ TEST(StorePowerLoss, KilledWhileFlushing) {
         // The flush after the last acknowledged one may have landed too.
         ASSERT_TRUE(count == last || count == last + 1)
             << "kill " << kill_no << ": file " << count << ", last flush " << last;
-        ASSERT_FALSE(std::filesystem::exists(path + ".tmp"));
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            ASSERT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+                << entry.path();
+        }
     }
 }
 

@@ -20,6 +20,7 @@ struct FakeFile : plat::StoreFile {
     StoreMap stored;
     bool accept = true;
     std::vector<StoreMap> saves;
+    std::vector<std::string> set_aside;
     int loads = 0;
 
     StoreMap load() override {
@@ -30,6 +31,10 @@ struct FakeFile : plat::StoreFile {
         saves.push_back(map);
         if (accept) stored = map;
         return accept;
+    }
+    std::string setAside(const std::string& key) override {
+        set_aside.push_back(key);
+        return "kept as \"aside\"";
     }
 };
 
@@ -48,29 +53,42 @@ struct Recorder : plat::StoreObserver {
     void onStoreFlush(bool ok) override { calls.push_back(ok ? "flush ok" : "flush failed"); }
 };
 
-// A missing key and a key of the other type both read as the default, and the
-// observer sees the value actually returned.
+// A missing key reads as the default without a word. A key of the other type
+// reads as the default too, but only damage explains it: one warning naming
+// the key and what became of the file, the file asked once to keep itself
+// aside, and the key dropped so that no flush saves it back.
 TEST(Store, DefaultsForMissingAndOtherTypedKeys) {
-    auto file = std::make_unique<FakeFile>();
+    storetest::RecordingSink log;
+    auto owned = std::make_unique<FakeFile>();
+    FakeFile* file = owned.get();
     file->stored = {{"flag", StoreValue(true)}, {"count", StoreValue(std::int32_t{7})}};
-    Store store(std::move(file));
+    Store store(std::move(owned));
     Recorder rec;
     store.setObserver(&rec);
 
     EXPECT_FALSE(store.getBool("missing"));
     EXPECT_EQ(store.getInt("missing"), 0);
+    EXPECT_TRUE(log.lines.empty()) << log.dump();
+
     EXPECT_EQ(store.getInt("flag"), 0);
     EXPECT_FALSE(store.getBool("count"));
-    EXPECT_TRUE(store.getBool("flag"));
-    EXPECT_EQ(store.getInt("count"), 7);
+    EXPECT_FALSE(store.getBool("flag"));
+    EXPECT_EQ(store.getInt("count"), 0);
 
     std::vector<std::string> want = {
-        "read missing bool false", "read missing int 0",  "read flag int 0",
-        "read count bool false",   "read flag bool true", "read count int 7",
+        "read missing bool false", "read missing int 0",   "read flag int 0",
+        "read count bool false",   "read flag bool false", "read count int 0",
     };
     EXPECT_EQ(rec.calls, want);
-    // Reading never creates a key.
-    EXPECT_EQ(store.values().size(), 2u);
+    EXPECT_EQ(file->set_aside, (std::vector<std::string>{"flag", "count"}));
+    ASSERT_EQ(log.lines.size(), 2u) << log.dump();
+    EXPECT_EQ(log.lines[0].priority, plat::LogPriority::Warn);
+    EXPECT_EQ(log.lines[0].text,
+              "key \"flag\" holds a bool, not an int: read as 0; kept as \"aside\"");
+    EXPECT_EQ(log.lines[1].text,
+              "key \"count\" holds an int, not a bool: read as false; kept as \"aside\"");
+    store.flush();
+    EXPECT_TRUE(file->saves.at(0).empty());
 }
 
 TEST(Store, WritesStayInMemoryUntilFlush) {
