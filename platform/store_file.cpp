@@ -348,9 +348,15 @@ const char* kindOf(unsigned st_mode) {
 std::string temporaryName(const std::string& path) {
     static constexpr char kChars[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937_64 rng(
-        std::random_device{}() ^ static_cast<std::uint64_t>(::getpid()) ^
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    thread_local std::mt19937_64 rng;
+    thread_local pid_t seeded_for = 0;
+    // A forked child would otherwise draw the same names as its parent.
+    if (seeded_for != ::getpid()) {
+        seeded_for = ::getpid();
+        rng.seed(std::random_device{}() ^ static_cast<std::uint64_t>(seeded_for) ^
+                 static_cast<std::uint64_t>(
+                     std::chrono::steady_clock::now().time_since_epoch().count()));
+    }
     std::string name = path + ".tmp-";
     for (int i = 0; i < 6; ++i) name += kChars[rng() % (sizeof kChars - 1)];
     return name;
