@@ -152,19 +152,33 @@ TEST(StoreFormat, BarePathSavesInTheWorkingFolder) {
 }
 
 // A crash between writing the temporary file and renaming it leaves the
-// temporary file; the next load ignores it and removes it.
+// temporary file; the next load ignores it and removes it, under the name a
+// save gives it or the fixed one of earlier versions, and nothing else.
 TEST(StoreFormat, StaleTemporaryFileIsIgnoredAndRemoved) {
-    TempDir dir;
-    std::string path = dir / "progress.txt";
-    StoreMap old = {{"Get_Level", i32(2)}};
-    ASSERT_TRUE(plat::FileStore(path).save(old));
-    StoreMap newer = {{"Get_Level", i32(3)}};
-    storetest::writeAll(path + ".tmp", plat::formatStoreText(newer).substr(0, 20));
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"progress.txt.tmp", true},
+        {"progress.txt.tmp-Ab3dE9", true},
+        {"progress.txt.tmp-notes.txt", false},
+        {"other.txt.tmp-Ab3dE9", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string path = dir / "progress.txt";
+        StoreMap old = {{"Get_Level", i32(2)}};
+        ASSERT_TRUE(plat::FileStore(path).save(old));
+        StoreMap newer = {{"Get_Level", i32(3)}};
+        storetest::writeAll(dir / c.name, plat::formatStoreText(newer).substr(0, 20));
 
-    RecordingSink log;
-    EXPECT_EQ(plat::FileStore(path).load(), old);
-    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
-    EXPECT_TRUE(log.lines.empty()) << log.dump();
+        RecordingSink log;
+        EXPECT_EQ(plat::FileStore(path).load(), old);
+        EXPECT_EQ(std::filesystem::exists(dir / c.name), !c.removed);
+        EXPECT_TRUE(log.lines.empty()) << log.dump();
+    }
 }
 
 // Through the store itself: the values of one run are there in the next.
