@@ -142,6 +142,8 @@ void LevelScene::score_method() {
 }
 
 void LevelScene::timethod(float /*dt*/) {
+    // The first tick comes as the fade in ends: the screen it leaves has gone.
+    overlays.namePicturesAhead();
     const LevelRules::ClockReading clock = rules.tick();
     hud.showClock(clock.minutes, clock.seconds);
     if (clock.time_out) {
@@ -178,6 +180,7 @@ void LevelScene::sound_method() {
 }
 
 void LevelScene::homethod(plat::Node* /*sender*/) {
+    overlays.letPicturesGo();
     playIfSoundOn("Button_press.mp3");
     hud.stopTicking();
     plat::engine().director().replaceScene(HelloWorld::createScene(), plat::Transition::fade(1.0));
@@ -257,6 +260,7 @@ void LevelScene::gonextlevel(plat::Node* /*sender*/) {
     // The one button sound a level plays whatever `music` is.
     audio().playEffect("Button_press.mp3");
     hud.stopTicking();
+    overlays.letPicturesGo();
     auto& director = plat::engine().director();
     if (description.last_level)
         director.replaceScene(HelloWorld::createScene(), plat::Transition::fade(1.0));

@@ -2,6 +2,7 @@
 
 #include "levels/level_gameplay.h"
 #include "platform/action.h"
+#include "platform/engine.h"
 
 namespace {
 
@@ -146,6 +147,18 @@ void LevelOverlays::show(Overlay overlay, LevelScene& level) {
             this->*b.slot = item;
         }
     }
+}
+
+void LevelOverlays::namePicturesAhead() {
+    plat::Engine* e = plat::currentEngine();
+    if (!e || !ahead_.empty()) return;
+    auto name = [&](const char* image) { ahead_.emplace_back(e->textures().get(image)); };
+    for (const OverlayRow& row : kOverlays) {
+        name(row.backdrop);
+        for (int i = 0; i < row.buttons; ++i) name(row.button[i].image);
+    }
+    name("star_2.png");
+    name("star_1.png");
 }
 
 void LevelOverlays::hidePause() {

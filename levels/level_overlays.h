@@ -3,6 +3,9 @@
 // from one table (level_overlays.cpp), and the completion's stars.
 #pragma once
 
+#include <vector>
+
+#include "platform/assets.h"
 #include "platform/menu.h"
 #include "platform/node.h"
 #include "screens/screen_layout.h"
@@ -24,6 +27,12 @@ public:
     void putAwayOutOfHints();
     // Three empty stars and, over them, the `earned` full ones popping in.
     void showStars(int earned);
+    // Names every overlay's pictures until the level is left, so that a
+    // drawing host decodes them in the background once the level shows and
+    // keeps them: an overlay then shows without decoding in its frame.
+    void namePicturesAhead();
+    // Leaving: the overlays not shown need not outlive the level's fade out.
+    void letPicturesGo() { ahead_.clear(); }
 
     plat::Sprite* pause_screen = nullptr;
     plat::ImageButton* pause_home_item = nullptr;
@@ -44,4 +53,5 @@ public:
 
 private:
     const ScreenLayout& layout_;
+    std::vector<plat::TextureUse> ahead_;
 };

@@ -174,7 +174,7 @@ void TextureUse::acquire() {
 }
 
 void TextureUse::release() {
-    if (t_) --t_->users_;
+    if (t_ && --t_->users_ == 0 && t_->cache_ && t_->holdsPixels()) t_->cache_->keepWithinBudget();
     t_ = nullptr;
 }
 

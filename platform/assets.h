@@ -133,7 +133,8 @@ public:
         const Texture* old = t_;
         t_ = o.t_;
         acquire();
-        if (old) --old->users_;
+        TextureUse gone;
+        gone.t_ = old;  // released as it goes
         return *this;
     }
     ~TextureUse() { release(); }
@@ -162,7 +163,8 @@ public:
     // than this is held. Pictures in use are never let go.
     void setBudget(std::size_t bytes);
     std::size_t budget() const { return budget_; }
-    static constexpr std::size_t kDefaultBudget = 64u << 20;
+    // A few screens' worth of pictures nobody names, for screens built again.
+    static constexpr std::size_t kDefaultBudget = 16u << 20;
 
 private:
     friend class TextureUse;

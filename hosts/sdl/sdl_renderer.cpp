@@ -151,6 +151,7 @@ void SdlRenderer::draw(const plat::DrawList& list) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     const float screen_h = list.screen.height;
+    screen_ = list.screen;
     for (const plat::DrawCommand& c : list.commands) {
         switch (c.kind) {
             case plat::DrawCommand::Kind::Image:
@@ -208,11 +209,26 @@ void SdlRenderer::copy(SDL_Texture* tex, const SDL_Rect& src, int tex_w, int tex
     SDL_RenderGeometry(renderer_, tex, verts, 4, indices, 6);
 }
 
+namespace {
+
+bool offScreen(const plat::Affine& t, float w, float h, plat::Size screen) {
+    const plat::Vec2 corners[4] = {t.apply({0, 0}), t.apply({w, 0}), t.apply({0, h}),
+                                   t.apply({w, h})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const plat::Vec2& p : corners) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    // A pixel's margin for SDL's own rounding.
+    return x1 < -1 || y1 < -1 || x0 > screen.width + 1 || y0 > screen.height + 1;
+}
+
+}  // namespace
+
 void SdlRenderer::drawImage(const plat::DrawCommand& c, float screen_h) {
     if (!c.texture || !c.texture->ok || alphaByte(c.alpha) == 0) return;
-    const ImageTexture& img = imageTexture(*c.texture);
-    SDL_Texture* tex = img.texture;
-    if (!tex) return;
     const int tw = c.texture->width, th = c.texture->height;
     SDL_Rect src;
     src.x = std::clamp(static_cast<int>(std::lround(c.src_x)), 0, tw);
@@ -220,6 +236,12 @@ void SdlRenderer::drawImage(const plat::DrawCommand& c, float screen_h) {
     src.w = std::clamp(static_cast<int>(std::lround(c.src_w)), 0, tw - src.x);
     src.h = std::clamp(static_cast<int>(std::lround(c.src_h)), 0, th - src.y);
     if (src.w <= 0 || src.h <= 0) return;
+    // SDL would clip it all away; skipped, it needs no texture (nor waits for
+    // its decoding), as with the thumbnails waiting beside the screen.
+    if (offScreen(c.transform, c.width, c.height, screen_)) return;
+    const ImageTexture& img = imageTexture(*c.texture);
+    SDL_Texture* tex = img.texture;
+    if (!tex) return;
     copy(tex, src, tw, th, c.transform, c.width, c.height, screen_h, c, img.opaque);
 }
 

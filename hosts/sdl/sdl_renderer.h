@@ -75,6 +75,7 @@ private:
     TtfFonts* fonts_;
     std::unordered_map<std::uint32_t, ImageTexture> images_;
     std::uint64_t draws_ = 0;
+    plat::Size screen_;  // of the list being drawn
     using TextKey = std::tuple<std::string, int, std::string>;
     std::map<TextKey, TextTexture> texts_;
 };

@@ -235,6 +235,21 @@ TEST(SdlRenderer, DecodesOnFirstDrawAndLetsUnusedPicturesGo) {
         EXPECT_TRUE(near(s.at(22, kH - 1 - 7), kBlack));
     };
     {
+        // Beside the screen (and turned, so only its corners tell): nothing to
+        // draw, so nothing decoded; a corner inside is drawn.
+        plat::DrawList beside;
+        beside.screen = {kW, kH};
+        beside.commands.push_back(image(*t, at(kW + 2, 5)));
+        beside.commands.push_back(image(*t, at(-9.5f, 5)));
+        beside.commands.push_back(image(*t, at(kW + 4, 5, 0.7f, 0.7f, -0.7f, 0.7f)));
+        renderer.draw(beside);
+        EXPECT_EQ(renderer.textureCount(), 0u);
+        beside.commands.push_back(image(*t, at(kW + 1, 5, 0.7f, 0.7f, -0.7f, 0.7f)));
+        renderer.draw(beside);
+        EXPECT_EQ(renderer.textureCount(), 1u);
+        renderer.dropTextures();
+    }
+    {
         plat::TextureUse named(t);
         renderer.draw(with);
         shows(true, "first draw");
