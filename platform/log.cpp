@@ -10,6 +10,7 @@ namespace {
 
 StderrLogSink g_stderr_sink;
 LogSink* g_sink = nullptr;
+LogPriority g_level = LogPriority::Verbose;
 
 std::string vformat(const char* fmt, va_list args) {
     if (!fmt) return {};
@@ -56,6 +57,14 @@ LogSink& logSink() {
     return g_sink ? *g_sink : g_stderr_sink;
 }
 
+void setLogLevel(LogPriority lowest) {
+    g_level = lowest;
+}
+
+LogPriority logLevel() {
+    return g_level;
+}
+
 std::string format(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
@@ -65,6 +74,7 @@ std::string format(const char* fmt, ...) {
 }
 
 void debugLog(const char* fmt, ...) {
+    if (LogPriority::Debug < g_level) return;
     va_list args;
     va_start(args, fmt);
     std::string s = vformat(fmt, args);
@@ -73,6 +83,7 @@ void debugLog(const char* fmt, ...) {
 }
 
 void platformLog(LogPriority priority, const char* tag, const char* fmt, ...) {
+    if (priority < g_level) return;
     va_list args;
     va_start(args, fmt);
     std::string s = vformat(fmt, args);

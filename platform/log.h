@@ -27,6 +27,24 @@ public:
 void setLogSink(LogSink* sink);
 LogSink& logSink();
 
+// Lines below this priority are dropped before they are formatted. Every
+// line passes unless a host asks for fewer (a window host's terminal wants
+// warnings and errors; a trace wants everything).
+void setLogLevel(LogPriority lowest);
+LogPriority logLevel();
+
+// Sets the level for as long as it lives, then puts the previous one back.
+class LogLevelScope {
+public:
+    explicit LogLevelScope(LogPriority lowest) : previous_(logLevel()) { setLogLevel(lowest); }
+    ~LogLevelScope() { setLogLevel(previous_); }
+    LogLevelScope(const LogLevelScope&) = delete;
+    LogLevelScope& operator=(const LogLevelScope&) = delete;
+
+private:
+    LogPriority previous_;
+};
+
 // The tag of the game's debug lines.
 inline constexpr const char* kDebugTag = "hog";
 

@@ -152,6 +152,29 @@ TEST(LogTest, FormatsLongTextAndTagsDebugLines) {
     EXPECT_EQ(&logSink(), &logSink());
 }
 
+// A window host's terminal asks for warnings and errors; every line below
+// that stays out of the sink, and the level is back when the scope ends.
+TEST(LogTest, LevelKeepsLowerLinesFromTheSinkForItsScope) {
+    coretest::LogRecord rec;
+    setLogSink(&rec);
+    auto everyPriority = [] {
+        debugLog("debug %d", 1);
+        platformLog(LogPriority::Verbose, "t", "verbose");
+        platformLog(LogPriority::Info, "t", "info");
+        platformLog(LogPriority::Warn, "t", "warn");
+        platformLog(LogPriority::Error, "t", "error");
+    };
+    {
+        LogLevelScope level(LogPriority::Warn);
+        everyPriority();
+        EXPECT_EQ(rec.lines, (std::vector<std::string>{"t: warn", "t: error"}));
+    }
+    rec.lines.clear();
+    everyPriority();
+    setLogSink(nullptr);
+    EXPECT_EQ(rec.lines.size(), 5u) << "the level did not come back with the scope's end";
+}
+
 TEST(LogTest, StderrSinkWritesPriorityTagAndText) {
     ::testing::internal::CaptureStderr();
     StderrLogSink().write(LogPriority::Debug, "main", "hello");
