@@ -9,7 +9,7 @@ set -euo pipefail
 GAME_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libpugixml-dev nlohmann-json3-dev zlib1g-dev libpng-dev libtiff-dev
+  libpugixml-dev nlohmann-json3-dev zlib1g-dev libpng-dev libtiff-dev libcli11-dev
   python3 python3-pil python3-numpy lame fonts-liberation2
 )
 

@@ -6,6 +6,7 @@
 #include "app/entry.h"
 #include "platform/engine.h"
 #include "platform/parse.h"
+#include "platform/utf8.h"
 
 namespace hog {
 
@@ -35,15 +36,22 @@ std::string defaultAssetDir() {
 }
 
 bool parseSize(const std::string& s, plat::Size& out) {
+    return sizeProblem(s, out).empty();
+}
+
+std::string sizeProblem(const std::string& s, plat::Size& out) {
+    const std::string shown = "'" + plat::excerpt(s) + "'";
+    const std::string form = shown + " is not WIDTHxHEIGHT (for example 1024x768)";
     const auto x = s.find('x');
-    if (x == std::string::npos) return false;
+    if (x == std::string::npos) return form;
     double w = 0, h = 0;
     if (!plat::parseNumber(s.substr(0, x), w) || !plat::parseNumber(s.substr(x + 1), h))
-        return false;
-    if (w < 1 || h < 1 || w > 16384 || h > 16384 || w != std::floor(w) || h != std::floor(h))
-        return false;
+        return form;
+    if (w != std::floor(w) || h != std::floor(h)) return shown + " is not in whole pixels";
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
+        return shown + " is out of range: 1 to " + std::to_string(kMaxSide) + " pixels a side";
     out = {static_cast<float>(w), static_cast<float>(h)};
-    return true;
+    return {};
 }
 
 }  // namespace hog

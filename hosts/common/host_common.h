@@ -18,7 +18,10 @@ std::unique_ptr<plat::App> startApp();
 // An "assets" folder beside the executable, else the build tree's pack.
 std::string defaultAssetDir();
 
-// "WIDTHxHEIGHT" in whole pixels, 1 to 16384 a side.
+// "WIDTHxHEIGHT" in whole pixels, 1 to kMaxSide a side.
+inline constexpr int kMaxSide = 16384;
 bool parseSize(const std::string& s, plat::Size& out);
+// Empty for a size parseSize takes (then in `out`), else what is wrong with it.
+std::string sizeProblem(const std::string& s, plat::Size& out);
 
 }  // namespace hog

@@ -1,7 +1,6 @@
 #include "hosts/headless/sim.h"
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -9,6 +8,7 @@
 #include <sstream>
 
 #include "app/screen_classes.h"
+#include "hosts/common/command_line.h"
 #include "hosts/common/host_common.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/log.h"
@@ -133,53 +133,50 @@ bool checkScriptPoints(const std::vector<ScriptLine>& script, plat::Size visible
 }
 
 bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std::string& error) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& v) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            v = args[++i];
-            // An empty name would quietly mean "none" (no store, no script).
-            if (v.empty()) {
-                error = a + " needs a value, not an empty one";
-                return false;
-            }
-            return true;
-        };
-        std::string v;
-        if (a == "--script") {
-            if (!value(out.script_file)) return false;
-        } else if (a == "--until") {
-            double s = 0;
-            if (!value(v)) return false;
-            if (!plat::parseNumber(v, s) || s < 0 || s > kMaxSimSeconds) {
-                error = "--until '" + shown(v) + "' is not a number of seconds from 0 to 1000000";
-                return false;
-            }
-            out.until = s;
-        } else if (a == "--size") {
-            if (!value(v)) return false;
-            if (!parseSize(v, out.size)) {
-                error = "--size '" + shown(v) + "' is not WIDTHxHEIGHT (for example 1024x768)";
-                return false;
-            }
-        } else if (a == "--store") {
-            if (!value(out.store_file)) return false;
-        } else if (a == "--assets") {
-            if (!value(out.assets)) return false;
-        } else if (a == "--scene") {
-            if (!value(out.scene)) return false;
-            if (!sceneFactory(out.scene)) {
-                error = "--scene '" + shown(out.scene) + "' is not a screen class";
-                return false;
-            }
-        } else {
-            error = "unknown option '" + shown(a) + "'";
+    CLI::App app(
+        "Starts the game as the app does on the headless host, plays a script of\n"
+        "timed input on a virtual clock and prints a JSON Lines trace (docs/sim.md).",
+        "hog sim");
+    prepareCommand(app);
+    std::string until, size = "1024x768";
+    addValueOption(app, "--script", out.script_file,
+                   "timed input, 'T command' a line (default: none)", "FILE");
+    addValueOption(app, "--until", until, "stop at this host time (default: 1 s after the script)",
+                   "SECONDS")
+        ->check(secondsCheck(kMaxSimSeconds));
+    addValueOption(app, "--size", size, "the visible size; the screens scale to it", "WxH")
+        ->capture_default_str()
+        ->check(sizeCheck());
+    addValueOption(app, "--store", out.store_file,
+                   "the store file, made if missing (default: in memory)", "FILE");
+    addValueOption(app, "--assets", out.assets,
+                   "asset pack (default: beside hog, else the build's)", "DIR")
+        ->check(folderCheck());
+    std::string classes;
+    for (const auto& c : sceneClasses()) classes += (classes.empty() ? "" : ", ") + c;
+    addValueOption(app, "--scene", out.scene, "open this screen class at once after the launch",
+                   "CLASS")
+        ->check(CLI::Validator(
+            [classes](std::string& value) -> std::string {
+                if (sceneFactory(value)) return "";
+                return "'" + shown(value) + "' is not a screen class (" + classes + ")";
+            },
+            "", ""));
+    std::string text;
+    switch (parseArgs(app, args, text)) {
+        case Parsed::Refused:
+            error = text;
             return false;
-        }
+        case Parsed::Help:
+        case Parsed::Version:
+            out.print = text;
+            return true;
+        case Parsed::Run:
+            break;
     }
+    double seconds = 0;
+    if (!until.empty() && plat::parseNumber(until, seconds)) out.until = seconds;
+    parseSize(size, out.size);
     return true;
 }
 
@@ -202,6 +199,10 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "hog sim: " << error << '\n';
         return 2;
     }
+    if (!options.print.empty()) {
+        out << options.print;
+        return 0;
+    }
     std::vector<ScriptLine> script;
     if (!options.script_file.empty()) {
         // A folder or a FIFO is refused, not read as an empty script or waited on.
@@ -220,14 +221,7 @@ int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     HeadlessHost::Options host_options;
     host_options.size = options.size;
-    if (!options.assets.empty()) {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(options.assets, ec)) {
-            err << "hog sim: asset folder '" << shownPath(options.assets) << "' does not exist\n";
-            return 2;
-        }
-        host_options.assets = options.assets;
-    }
+    if (!options.assets.empty()) host_options.assets = options.assets;
     host_options.store_file = options.store_file;
 
     double until = 0;

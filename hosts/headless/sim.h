@@ -48,9 +48,12 @@ struct SimOptions {
     std::string store_file;
     std::string assets;
     std::string scene;
+    // --help or --version: the text to print instead of running.
+    std::string print;
 };
 
-// Parses `hog sim`'s arguments (without "sim"); false with a message.
+// Parses `hog sim`'s arguments (without "sim"); false with a one-line message
+// that names what is wrong.
 bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std::string& error);
 
 // Renders the running frame into a PNG; installed by a host that can draw.

@@ -311,25 +311,23 @@ int runPlay(const std::vector<std::string>& args, std::ostream& err) {
         err << "hog play: " << error << " (see hog play --help)\n";
         return 2;
     }
-    if (options.help) {
-        std::cout << playUsage();
+    if (!options.print.empty()) {
+        std::cout << options.print;
         return 0;
     }
+    // A player's terminal gets warnings and errors; the game's debug lines
+    // (a size on every click) only when asked for.
+    const char* verbose = std::getenv("HOG_VERBOSE");
+    if (verbose && *verbose && std::string(verbose) != "0") options.verbose = true;
+    plat::LogLevelScope level(options.verbose ? plat::LogPriority::Verbose
+                                              : plat::LogPriority::Warn);
     if (const char* shot = std::getenv("HOG_PLAY_SHOT"); shot && *shot) {
         if (!parsePlayShot(shot, options, error)) {
             err << "hog play: " << error << '\n';
             return 2;
         }
     }
-    if (options.assets.empty()) {
-        options.assets = defaultAssetDir();
-    } else {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(options.assets, ec)) {
-            err << "hog play: asset folder '" << options.assets << "' does not exist\n";
-            return 2;
-        }
-    }
+    if (options.assets.empty()) options.assets = defaultAssetDir();
 
     QuitSignals signals;
     struct SdlQuit {

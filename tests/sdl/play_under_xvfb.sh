@@ -49,7 +49,7 @@ log=$work/play.log
 # sanitizer build would count them as the game's leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 HOG_PLAY_SHOT="$work/play.png:25" SDL_AUDIODRIVER=dummy \
-  "$hog" play --store "$work/store/store.txt" 2>"$log" &
+  "$hog" play --verbose --store "$work/store/store.txt" 2>"$log" &
 pid=$!
 # Every step waits for the line the host logs when it is done.
 logged() {  # PATTERN [COUNT]

@@ -158,13 +158,16 @@ TEST(SdlPlay, ParsesItsOptions) {
     };
     const Case cases[] = {
         {{}, true, "", {1024, 768}},
-        {{"--size", "800x600", "--store", "s.txt", "--assets", "a"}, true, "", {800, 600}},
+        {{"--size", "800x600", "--store", "s.txt", "--assets", "."}, true, "", {800, 600}},
         {{"--fullscreen"}, true, "", {1024, 768}},
-        {{"--size", "800"}, false, "WIDTHxHEIGHT", {}},
-        {{"--size", "0x600"}, false, "WIDTHxHEIGHT", {}},
-        {{"--size", "12.5x600"}, false, "WIDTHxHEIGHT", {}},
-        {{"--size"}, false, "needs a value", {}},
-        {{"--store", ""}, false, "needs a file name", {}},
+        {{"--size", "640x480", "--size", "800x600"}, true, "", {800, 600}},
+        {{"--size", "800"}, false, "'800' is not WIDTHxHEIGHT", {}},
+        {{"--size", "0x600"}, false, "'0x600' is out of range", {}},
+        {{"--size", "100000x100000"}, false, "out of range: 1 to 16384", {}},
+        {{"--size", "12.5x600"}, false, "not in whole pixels", {}},
+        {{"--size"}, false, "--size needs a value", {}},
+        {{"--assets", "/no/such/folder"}, false, "'/no/such/folder' does not exist", {}},
+        {{"--store", ""}, false, "--store: needs a value, not an empty one", {}},
         {{"--fullscreen", "--size", "800x600"}, false, "--fullscreen", {}},
         {{"--window"}, false, "unknown option '--window'", {}},
     };

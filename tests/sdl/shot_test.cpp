@@ -112,4 +112,24 @@ TEST(SdlShot, WrittenUnderATemporaryNameAndRenamed) {
     EXPECT_EQ(names, (std::set<std::string>{"frame.png", "old.png", "folder.png"}));
 }
 
+// The `hog` command, which has no renderer of its own, hands a script with
+// shots to the window host; the run's trace and the picture are as in-process.
+TEST(SdlShot, HogCommandTakesShotsThroughTheWindowHost) {
+    const auto dir = sdltest::scratch("shot_command");
+    const std::string png = (dir / "frame.png").string();
+    const std::string script = (dir / "script.txt").string();
+    const std::string trace = (dir / "trace.jsonl").string();
+    std::ofstream(script) << "0.5 shot " << png << "\n";
+    const std::string cmd = std::string("'") + HOG_BINARY_DIR +
+                            "/hog' sim --size 320x240 --script '" + script + "' >'" + trace + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const Picture p = readPng(png);
+    EXPECT_EQ(p.w, 320);
+    EXPECT_EQ(p.h, 240);
+    std::ifstream in(trace);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_NE(first.find("nativeInit"), std::string::npos) << first;
+}
+
 }  // namespace
