@@ -56,7 +56,7 @@ hog=$1
 work=$2
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 HOG_PLAY_SHOT="$work/play.png:1" SDL_AUDIODRIVER=dummy \
-  "$hog" play --store "$work/store.txt" 2>"$work/play.log" &
+  "$hog" play --verbose --store "$work/store.txt" 2>"$work/play.log" &
 pid=$!
 for _ in $(seq 1 600); do
   grep -q "I/sdl: frame saved to" "$work/play.log" && break
