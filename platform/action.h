@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -15,47 +15,80 @@
 namespace plat {
 
 class Node;
-
-class Action {
-public:
-    virtual ~Action() = default;
-    virtual void start(Node* target);
-    // Advances by `dt`; returns the part of `dt` left over once it finished.
-    virtual Ticks step(Ticks dt) = 0;
-    virtual bool isDone() const = 0;
-    // A fresh, unstarted copy (repeat-forever restarts its inner action).
-    virtual std::unique_ptr<Action> clone() const = 0;
-    // 0 for instant actions, -1 for endless ones.
-    virtual Ticks duration() const = 0;
-    Node* target() const { return target_; }
-    // What the next step reads first, if known: fetched ahead by the manager.
-    const void* hot() const { return hot_; }
-    // Never done (repeats): the manager need not ask after each step.
-    bool endless() const { return endless_; }
-
-protected:
-    Node* target_ = nullptr;
-    const void* hot_ = nullptr;
-    bool endless_ = false;
-};
+class Action;
+class ActionManager;
 
 using ActionPtr = std::unique_ptr<Action>;
 
-// An action of fixed duration driven by a progress 0..1 (eases reshape it).
-class IntervalAction : public Action {
+// One plain step of an action's program: move, scale, jump, fade, rotate,
+// delay, show, hide, or the end of a repeated stretch. Plain data, so that a
+// whole action is one flat array however it was composed.
+struct ActionStep {
+    enum class Kind : std::uint8_t {
+        MoveTo,
+        MoveBy,
+        ScaleTo,
+        JumpTo,
+        FadeTo,
+        RotateTo,
+        Delay,
+        Show,
+        Hide,
+        Loop  // back to `loop_to`: the end of a repeatForever
+    };
+    Kind kind;
+    // Eases folded in (an index into the curves, 0 for none): `outer` reshapes
+    // the progress first, then `curve`, as an ease of an ease does.
+    std::uint8_t curve = 0;
+    std::uint8_t outer = 0;
+    // The first step of a repeated stretch.
+    bool opens_loop = false;
+    std::int32_t jumps = 0;
+    float height = 0;
+    std::uint32_t loop_to = 0;
+    Ticks duration = 0;
+    Vec2 to{};  // move and jump: target or delta; scale: x, y; fade, rotate: x
+};
+
+// An action: a program of plain steps run one after another, each reading its
+// start values when reached, whatever leftover ticks one step leaves going to
+// the next. Sequences, repeats and eases only shape the program, so there is
+// one kind of action and no virtual call per step.
+class Action final {
 public:
-    explicit IntervalAction(Ticks duration) : duration_(duration) {}
-    void start(Node* target) override;
-    Ticks step(Ticks dt) override;
-    // A zero-duration action is done only after its first step has run it.
-    bool isDone() const override { return !first_ && elapsed_ >= duration_; }
-    Ticks duration() const override { return duration_; }
-    virtual void update(float t) = 0;
+    explicit Action(std::vector<ActionStep> program);
+    // Starts from the first step on `target` (reading its start values).
+    void start(Node* target);
+    // Advances by `dt`; returns the part of `dt` left over once it finished.
+    Ticks step(Ticks dt);
+    bool isDone() const { return index_ >= program_.size(); }
+    // A fresh, unstarted copy.
+    ActionPtr clone() const;
+    // 0 for instant actions, -1 for endless ones.
+    Ticks duration() const;
+    Node* target() const { return target_; }
+    const std::vector<ActionStep>& program() const { return program_; }
 
 private:
-    Ticks duration_;
+    friend class ActionManager;
+    Ticks advance(Ticks dt);
+    void enter(std::size_t i);
+    void stepStage(Ticks& dt);
+    void apply(float t);
+
+    std::vector<ActionStep> program_;
+    Node* target_ = nullptr;
+    // The current step, copied: a frame reads the action's own bytes only
+    // (the manager walks them in order), not its program.
+    ActionStep cur_{ActionStep::Kind::Delay};
+    // The current step's state: ticks used, start values, not stepped yet.
     Ticks elapsed_ = 0;
+    Vec2 from_{};
+    std::uint64_t seq_ = 0;  // the manager's order of running
+    std::uint32_t index_ = 0;
     bool first_ = true;
+    bool endless_ = false;  // holds a repeat: never done
+    bool dead_ = false;     // the manager's: removed, awaiting the sweep
 };
 
 // Easing curves: pure functions of 0..1, 0 -> 0 and 1 -> 1.
@@ -94,30 +127,35 @@ ActionPtr sequence(ActionPtr first, A... rest) {
 }
 
 // Runs the actions of every node whose scene runs, side by side, in the order
-// they were run.
+// they were run. Actions are held by value, in one array.
 class ActionManager {
 public:
     ActionManager();
     ~ActionManager();
-    // Starts the action now. Its time counts from the start of the current
-    // frame: the next update steps it by a whole frame. One added during an
-    // update is first stepped in the next frame's update.
-    Action* add(Node* target, ActionPtr action);
+    // Starts the action now (one started on `target` already goes on from
+    // where it is). Its time counts from the start of the current frame: the
+    // next update steps it by a whole frame. One added during an update is
+    // first stepped in the next frame's update.
+    void add(Node* target, ActionPtr action);
     void removeAllFor(const Node* target);
     std::size_t countFor(const Node* target) const;
     std::size_t size() const;
-    // `is_active(node)` tells whether the node's scene runs now.
-    void update(Ticks dt, const std::function<bool(const Node*)>& is_active);
+    // `is_active(node)` tells whether the node's scene runs now, which may
+    // depend only on the node's root: it is asked once for each run of
+    // entries of one node, or of nodes under one parent.
+    template <class F>
+    void update(Ticks dt, F&& is_active) {
+        using Fn = std::remove_reference_t<F>;
+        updateWith(
+            dt, [](const void* f, const Node* n) { return (*static_cast<const Fn*>(f))(n); },
+            &is_active);
+    }
 
 private:
-    struct Entry {
-        Node* target;
-        ActionPtr action;
-        // Rises with every add; compaction is stable, so entries stay sorted.
-        std::uint64_t seq;
-        bool dead;
-    };
-    std::vector<Entry> entries_;
+    using ActiveFn = bool (*)(const void*, const Node*);
+    void updateWith(Ticks dt, ActiveFn is_active, const void* ctx);
+
+    std::vector<Action> entries_;
     // The live entries' seqs of each target, so that removing or counting one
     // node's actions (every node does on destruction) needs no sweep.
     std::unordered_map<const Node*, std::vector<std::uint64_t>> by_target_;
@@ -127,7 +165,6 @@ private:
     std::size_t indexOf(std::uint64_t seq) const;
     void forget(const Node* target, std::uint64_t seq);
     void compactIfWorth();
-    void prefetchFor(std::size_t i, std::size_t n) const;
 };
 
 }  // namespace plat

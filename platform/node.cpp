@@ -170,17 +170,17 @@ Vec2 Node::convertToNodeSpace(Vec2 world) const {
     return nodeToWorld().inverse().apply(world);
 }
 
-Action* Node::runAction(std::unique_ptr<Action> action) {
+void Node::runAction(std::unique_ptr<Action> action) {
     if (!action) {
         platformLog(LogPriority::Warn, kTag, "runAction: no action for \"%s\"", name_.c_str());
-        return nullptr;
+        return;
     }
     Engine* e = currentEngine();
     if (!e) {
         platformLog(LogPriority::Warn, kTag, "runAction: no engine runs");
-        return nullptr;
+        return;
     }
-    return e->actions().add(this, std::move(action));
+    e->actions().add(this, std::move(action));
 }
 
 void Node::stopAllActions() {

@@ -126,9 +126,9 @@ public:
     // A screen point (origin bottom left, y up) in this node's own space.
     Vec2 convertToNodeSpace(Vec2 world) const;
 
-    // Starts the action at once (it reads its start values now) and returns
-    // it as an observer; it runs while the node's scene runs.
-    Action* runAction(std::unique_ptr<Action> action);
+    // Starts the action at once (it reads its start values now); it runs
+    // while the node's scene runs.
+    void runAction(std::unique_ptr<Action> action);
     void stopAllActions();
     std::size_t runningActionCount() const;
 

@@ -61,8 +61,11 @@ struct Ours {
         for (std::size_t i = 0; i < n; ++i) {
             plat::Node* node = s->addChild(std::make_unique<plat::Node>());
             node->setPosition(static_cast<float>(i % 1024), static_cast<float>(i % 768));
-            plat::Action* a = node->runAction(cycle());
+            // Started and advanced first: the manager goes on from there.
+            plat::ActionPtr a = cycle();
+            a->start(node);
             a->step(offsetOf(i));
+            node->runAction(std::move(a));
             nodes.push_back(node);
         }
     }

@@ -306,10 +306,9 @@ TEST(RepeatForever, EachCycleRestartsFromTheCurrentValues) {
     EXPECT_FLOAT_EQ(p.scaleX(), 0.75f);
 }
 
-// Actions run side by side in the order they were run: two moves on one
-// Plain steps in a sequence are held by value; a step of another kind (here
-// a nested sequence) keeps them as objects. Both roads must
-// give the same values on every frame, whatever the frame size.
+// A nested sequence is spliced into the program of the one around it: with
+// and without nesting the values must be the same on every frame, whatever
+// the frame size.
 TEST(Sequence, PlainStepsByValueMatchStepsAsObjects) {
     auto steps = [](bool nested) {
         auto wrap = [&](plat::ActionPtr a) {
@@ -338,6 +337,7 @@ TEST(Sequence, PlainStepsByValueMatchStepsAsObjects) {
     }
 }
 
+// Actions run side by side in the order they were run: two moves on one
 // node both advance, and the later one's value is what the frame shows.
 TEST(ActionManager, ActionsOfOneNodeRunSideBySide) {
     Frames f;
@@ -450,6 +450,71 @@ TEST(ActionManager, RemovalKeepsTheOthersInOrder) {
     EXPECT_EQ(nodes[0]->position(), (Vec2{0, 0}));
     f.actions.add(nodes[1].get(), plat::moveBy(0.1, {10, 0}));
     EXPECT_EQ(f.actions.countFor(nodes[1].get()), 1u);
+}
+
+// A repeat reached part way through a frame, after a delay, cycles from the
+// ticks the delay left over: the path is exact at every frame, whatever the
+// frame size.
+TEST(RepeatForever, ReachedMidSequenceKeepsItsCycle) {
+    const Ticks frame_sizes[] = {10, 7, 13, 47};
+    for (Ticks dt : frame_sizes) {
+        SCOPED_TRACE("frames of " + std::to_string(dt) + " ticks");
+        Frames f;
+        Node n;
+        f.actions.add(
+            &n, plat::sequence(plat::delayTime(0.05),
+                               plat::repeatForever(plat::sequence(plat::moveBy(0.1, {60, 0}),
+                                                                  plat::moveBy(0.1, {-60, 0}))),
+                               plat::hide()));
+        auto expected_x = [](Ticks t) -> float {
+            if (t <= 30) return 0;
+            const Ticks u = (t - 30) % 120;
+            return static_cast<float>(u <= 60 ? u : 120 - u);
+        };
+        while (f.now < 1000) {
+            f.step(dt);
+            ASSERT_NEAR(n.position().x, expected_x(f.now), 1e-2f) << "at tick " << f.now;
+        }
+        EXPECT_TRUE(n.isVisible()) << "nothing after an endless repeat runs";
+        EXPECT_EQ(f.actions.size(), 1u);
+    }
+}
+
+// An ease of an eased step applies the outer curve first; an ease of what is
+// not one step of fixed duration is refused and the action runs uneased.
+TEST(Ease, OfAnEaseAndOfASequence) {
+    Frames f;
+    Node twice;
+    Node seq;
+    f.actions.add(&twice, plat::easeBounceOut(plat::easeBackIn(plat::moveTo(1.0, {100, 0}))));
+    f.actions.add(&seq, plat::easeBackIn(plat::sequence(plat::moveTo(0.5, {50, 0}),
+                                                        plat::moveTo(0.5, {100, 0}))));
+    f.run(300);
+    EXPECT_NEAR(twice.position().x, 100 * plat::ease::backIn(plat::ease::bounceOut(0.5f)), 1e-3f);
+    EXPECT_NEAR(seq.position().x, 50, 1e-3f);
+    f.run(300);
+    EXPECT_EQ(twice.position(), (Vec2{100, 0}));
+    EXPECT_EQ(seq.position(), (Vec2{100, 0}));
+}
+
+// An action started and stepped on a node before it is run there goes on
+// from where it is; a copy starts afresh.
+TEST(ActionManager, RunsAStartedActionFromWhereItIs) {
+    Frames f;
+    Node n;
+    Node other;
+    plat::ActionPtr a = plat::sequence(plat::moveTo(0.1, {60, 0}), plat::moveTo(0.1, {0, 0}));
+    plat::ActionPtr copy = a->clone();
+    EXPECT_EQ(a->duration(), 120);
+    a->start(&n);
+    a->step(90);
+    EXPECT_FLOAT_EQ(n.position().x, 30);
+    f.actions.add(&n, std::move(a));
+    f.actions.add(&other, std::move(copy));
+    f.run(30);
+    EXPECT_FLOAT_EQ(n.position().x, 0);
+    EXPECT_FLOAT_EQ(other.position().x, 30);
+    EXPECT_EQ(plat::repeatForever(plat::delayTime(1))->duration(), -1);
 }
 
 }  // namespace
