@@ -1,6 +1,7 @@
 #include "platform/assets.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -33,9 +34,9 @@ std::vector<std::uint8_t> makePng(int w, int h) {
 class TempFolder {
 public:
     TempFolder() {
+        // The process id: another checkout may run the same test at once.
         path_ = std::filesystem::temp_directory_path() /
-                ("hog_core_assets_" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ("hog_core_assets_" + std::to_string(::getpid()) + "_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(path_);
     }
