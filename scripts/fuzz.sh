@@ -21,7 +21,7 @@ for target in particles store sim_script; do
   mkdir -p "$scratch/$target"
   log="$scratch/$target.log"
   status=0
-  "$build/fuzz/hog_fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
+  "$build/fuzz/hog_fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$target-" "$scratch/$target" "fuzz/corpus/$target" \
     >"$log" 2>&1 || status=$?
   grep -E '^(stat::number_of_executed_units|stat::new_units_added)' "$log" || true
