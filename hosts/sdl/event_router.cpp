@@ -6,11 +6,12 @@ EventRouter::Outcome EventRouter::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
             return Outcome::Quit;
+        // In line with the window's own changes, so that the last one wins.
         case SDL_APP_WILLENTERBACKGROUND:
-            game_.background();
+            window_.push_back(Visibility::Hidden);
             return Outcome::None;
         case SDL_APP_DIDENTERFOREGROUND:
-            game_.foreground();
+            window_.push_back(Visibility::Shown);
             return Outcome::None;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:

@@ -160,38 +160,47 @@ TEST(SdlEvents, LifecycleEvents) {
     }
 }
 
-// Once the first frame is up, a batch's window changes reach the game in
-// order: a hide and a show that come together still pause and resume. Before
+// Once the first frame is up, a batch's window and app changes reach the game
+// in order: a hide and a show that come together still pause and resume. Before
 // it, only the last state counts: a window shown, hidden and shown again at
 // once (X11 at start) never went to the background.
 TEST(SdlEvents, WindowChangesKeepTheirOrder) {
     struct Case {
         const char* name;
         bool presented;
-        std::vector<Uint8> batch;
+        std::vector<SDL_Event> batch;
         std::vector<std::string> handlers;
     };
     const Case cases[] = {
         {"hidden then shown",
          true,
-         {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},
+         {window(SDL_WINDOWEVENT_HIDDEN), window(SDL_WINDOWEVENT_SHOWN)},
          {"background", "foreground"}},
         {"minimised, exposed, restored",
          true,
-         {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED},
+         {window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_EXPOSED),
+          window(SDL_WINDOWEVENT_RESTORED)},
          {"background", "foreground"}},
         {"restored, then minimised",
          true,
-         {SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_MINIMIZED},
+         {window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_MINIMIZED)},
          {"foreground", "background"}},
-        {"no state change", true, {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_FOCUS_GAINED}, {}},
+        {"shown, then the app to the background",
+         true,
+         {window(SDL_WINDOWEVENT_SHOWN), ofType(SDL_APP_WILLENTERBACKGROUND)},
+         {"foreground", "background"}},
+        {"no state change",
+         true,
+         {window(SDL_WINDOWEVENT_EXPOSED), window(SDL_WINDOWEVENT_FOCUS_GAINED)},
+         {}},
         {"start: shown, hidden, shown",
          false,
-         {SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN},
+         {window(SDL_WINDOWEVENT_SHOWN), window(SDL_WINDOWEVENT_HIDDEN),
+          window(SDL_WINDOWEVENT_SHOWN)},
          {"foreground"}},
         {"start: minimised then exposed",
          false,
-         {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_EXPOSED},
+         {window(SDL_WINDOWEVENT_MINIMIZED), window(SDL_WINDOWEVENT_EXPOSED)},
          {"background"}},
     };
     for (const Case& c : cases) {
@@ -199,7 +208,7 @@ TEST(SdlEvents, WindowChangesKeepTheirOrder) {
         Recorder game;
         hog::EventRouter router(game, {1024, 768});
         if (c.presented) router.presented();
-        for (Uint8 ev : c.batch) router.handle(window(ev));
+        for (const SDL_Event& ev : c.batch) router.handle(ev);
         EXPECT_TRUE(game.lifecycle.empty()) << "before the batch settles";
         router.settle();
         router.settle();
