@@ -25,8 +25,12 @@ mkdir "$work/unpacked"
 tar -xzf "${archives[0]}" -C "$work/unpacked"
 unpacked=("$work"/unpacked/hog-*)
 
+# Every executable the build made is installed.
+executables=(bin/hog)
+[ -x "$build/hog-window" ] && executables+=(bin/hog-window)
+
 for root in "$work/prefix" "${unpacked[0]}"; do
-  for file in bin/hog share/hog/assets/manifest.json share/hog/assets/fonts/LiberationSans-LICENSE.txt \
+  for file in "${executables[@]}" share/hog/assets/manifest.json share/hog/assets/fonts/LiberationSans-LICENSE.txt \
     share/doc/hog/LiberationSans-LICENSE.txt; do
     [ -f "$root/$file" ] || fail "$root has no $file"
   done
