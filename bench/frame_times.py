@@ -17,7 +17,6 @@ import time
 
 LEVEL_AT = 21.5   # seconds after the window shows: level 1 has faded in
 PLAY_FOR = 120.0  # the level's clock ends the game after two minutes
-CHAIN = [1, 6, 2, 7, 3, 8, 4, 9, 5]
 
 
 def main():
@@ -48,14 +47,15 @@ def main():
     clicks = [(16.5, 511, 768 - 303), (20.5, 245, 768 - 423)]
     rng = random.Random(20261226)
     t = LEVEL_AT + 1.0
-    finds = iter(CHAIN)
+    # The first nine in the hit order, so that the level never completes.
+    finds = iter(centres[:9])
     find_at = []
     n = 0
     while t < LEVEL_AT + PLAY_FOR - 2:
         if n % 8 == 7:
-            k = next(finds, None)
-            if k is not None:
-                clicks.append((t, *centres[k - 1]))
+            centre = next(finds, None)
+            if centre is not None:
+                clicks.append((t, *centre))
                 find_at.append(round(t, 1))
         else:
             clicks.append((t, rng.randint(150, 1000), rng.randint(120, 760)))

@@ -6,8 +6,9 @@
 //   hog_bench_mem alone       Level_1 alone on a bare engine, as many frames
 //   hog_bench_mem raw FILE    the same pictures decoded with libpng and held
 //                             while a loop runs the same number of frames
-//   hog_bench_mem taps        the centres of Level_1's hidden objects, in
-//                             window pixels of a 1024 x 768 window (y down)
+//   hog_bench_mem taps        the centres of Level_1's hidden objects in the
+//                             level's hit order, in window pixels of a
+//                             1024 x 768 window (y down)
 #include <png.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@
 
 #include "app/screen_classes.h"
 #include "hosts/headless/headless_host.h"
+#include "levels/level_rules.h"
 #include "micro/noting_images.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -62,7 +64,7 @@ int taps() {
     hog::HeadlessHost host;
     if (!host.launchInto("Level_1")) return 1;
     host.step();
-    for (int k = 0; k < 10; ++k) {
+    for (int k : LevelRules::kHitOrder) {
         const plat::Rect b = host.find("scene_objects[" + std::to_string(k) + "]")->boundingBox();
         std::printf("%d %d\n", static_cast<int>(b.minX() + b.size.width / 2),
                     static_cast<int>(768 - (b.minY() + b.size.height / 2)));
