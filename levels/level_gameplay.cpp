@@ -41,7 +41,7 @@ bool LevelScene::init() {
     bg_sprite = layout.addSprite(description.background_image, {512, 384}, "bg_sprite");
     extra_place_sprite =
         layout.addSprite(description.extra_object_image, {512, 384}, "extra_place_sprite");
-    hud.build(description.hint_badge_on_top, rules.score());
+    hud.build(description.hint_badge_on_top, rules.currentScore());
 
     for (int k = 0; k < 10; ++k) {
         panel_items[k] = layout.addSprite(description.panel_item_images[k], kListSlots[k],
@@ -134,11 +134,11 @@ void LevelScene::minuslabelmethod(plat::Touch* touch) {
     playIfSoundOn("Wrong.mp3");
     hud.floatMinus(touch->getLocation());
     rules.scoreMiss();
-    plat::debugLog("SCore is Minus %0d", rules.score());
+    plat::debugLog("SCore is Minus %0d", rules.currentScore());
 }
 
 void LevelScene::score_method() {
-    hud.showScore(rules.score());
+    hud.showScore(rules.currentScore());
 }
 
 void LevelScene::timethod(float /*dt*/) {

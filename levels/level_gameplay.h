@@ -47,7 +47,7 @@ public:
     void shop(plat::Node* sender);
 
     // Read-only, for checks from outside (the touch fuzzer).
-    std::int32_t currentScore() const { return rules.score(); }
+    std::int32_t currentScore() const { return rules.currentScore(); }
     std::int32_t foundCount() const { return rules.foundCount(); }
 
 protected:

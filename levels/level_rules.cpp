@@ -7,25 +7,25 @@ bool LevelRules::inPlayArea(float x, float y, float scale_x, float scale_y) {
 
 LevelRules::Verdict LevelRules::judge(int k) const {
     if (k < 0) return Verdict::Miss;
-    if (k < 5) return found_[k] == 0 ? Verdict::Find : Verdict::FoundAlready;
+    if (k < 5) return found[k] == 0 ? Verdict::Find : Verdict::FoundAlready;
     // A second-row object counts only while it stands in its slot's list.
-    return slot_swapped_[k - 5] == 1 ? Verdict::Find : Verdict::Miss;
+    return slot_swapped[k - 5] == 1 ? Verdict::Find : Verdict::Miss;
 }
 
 void LevelRules::markFound(int k) {
     if (k < 5) {
-        found_[k] = 1;
-        slot_swapped_[k] = 1;
+        found[k] = 1;
+        slot_swapped[k] = 1;
     } else {
-        slot_swapped_[k - 5] = 0;
+        slot_swapped[k - 5] = 0;
     }
-    hint_done_[k] = 1;
-    found_count_ += 1;
+    hint_done[k] = 1;
+    found_count += 1;
 }
 
 void LevelRules::scoreMiss() {
-    score_ -= kPenaltyPoints;
-    if (score_ < 0) score_ = 0;
+    score -= kPenaltyPoints;
+    if (score < 0) score = 0;
 }
 
 int LevelRules::starsFor(int score) {
@@ -35,17 +35,15 @@ int LevelRules::starsFor(int score) {
 }
 
 LevelRules::ClockReading LevelRules::tick() {
-    elapsed_seconds_ += 1;
-    ClockReading r{};
-    r.seconds = elapsed_seconds_ % 60;
-    r.minutes = (elapsed_seconds_ / 60) % 60;
-    r.time_out = r.minutes == kTimeOutMinute;
-    r.tick_tock = r.minutes == kTickTockMinute && r.seconds == kTickTockSecond;
-    return r;
+    elapsed_seconds += 1;
+    clock_seconds = elapsed_seconds % 60;
+    clock_minutes = (elapsed_seconds / 60) % 60;
+    return {clock_minutes, clock_seconds, clock_minutes == kTimeOutMinute,
+            clock_minutes == kTickTockMinute && clock_seconds == kTickTockSecond};
 }
 
 int LevelRules::hintTarget() const {
     for (int k = 0; k < 10; ++k)
-        if (hint_done_[k] == 0) return k;
+        if (hint_done[k] == 0) return k;
     return -1;
 }

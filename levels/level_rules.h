@@ -50,14 +50,14 @@ public:
     // Object k is found: its slot shows its partner next (or is done).
     void markFound(int k);
 
-    void scoreFind() { score_ += kFindPoints; }
+    void scoreFind() { score += kFindPoints; }
     // The score never drops below 0.
     void scoreMiss();
-    std::int32_t score() const { return score_; }
-    std::int32_t foundCount() const { return found_count_; }
-    bool complete() const { return found_count_ == 10; }
+    std::int32_t currentScore() const { return score; }
+    std::int32_t foundCount() const { return found_count; }
+    bool complete() const { return found_count == 10; }
     static int starsFor(int score);
-    int stars() const { return starsFor(score_); }
+    int stars() const { return starsFor(score); }
 
     struct ClockReading {
         int minutes;
@@ -73,10 +73,13 @@ public:
     int hintTarget() const;
 
 private:
-    std::int32_t found_[5] = {};
-    std::int32_t slot_swapped_[5] = {};
-    std::int32_t hint_done_[10] = {};
-    std::int32_t score_ = 0;
-    std::int32_t found_count_ = 0;
-    std::int32_t elapsed_seconds_ = 0;
+    // The game's own names for the level's state.
+    std::int32_t found[5] = {};
+    std::int32_t slot_swapped[5] = {};
+    std::int32_t hint_done[10] = {};
+    std::int32_t score = 0;
+    std::int32_t found_count = 0;
+    std::int32_t elapsed_seconds = 0;
+    std::int32_t clock_seconds = 0;
+    std::int32_t clock_minutes = 0;
 };

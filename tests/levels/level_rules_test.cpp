@@ -74,7 +74,7 @@ TEST(LevelRules, ScoreHasAFloor) {
         SCOPED_TRACE(c.taps);
         LevelRules rules;
         for (const char* t = c.taps; *t; ++t) *t == '+' ? rules.scoreFind() : rules.scoreMiss();
-        EXPECT_EQ(rules.score(), c.score);
+        EXPECT_EQ(rules.currentScore(), c.score);
     }
 }
 
