@@ -219,6 +219,52 @@ TEST(PngFolder, OnFirstUseLogsBrokenDataOnceWhenItIsFirstNeeded) {
     setLogSink(nullptr);
 }
 
+// A picture whose header declares more than the bound is refused from the
+// header, before anything is allocated for it, and drawn as missing with one
+// line; one at the bound is taken at its word until its pixels are needed.
+TEST(PngFolder, RefusesPicturesDeclaredPastTheBound) {
+    TempFolder dir;
+    dir.write("huge.png", testsupport::pngDeclaring(8192, 8192));
+    dir.write("tall.png", testsupport::pngDeclaring(1, kMaxImageSide + 1));
+    dir.write("edge.png", testsupport::pngDeclaring(kMaxImageSide, kMaxImageSide));
+    const auto huge = testsupport::pngDeclaring(8192, 8192);
+    Image img;
+    EXPECT_FALSE(decodePng(huge.data(), huge.size(), img));
+    EXPECT_EQ(img.error, "declares 8192 x 8192 pixels, more than the 4096 x 4096 allowed");
+    EXPECT_TRUE(img.rgba.empty());
+    for (auto decode :
+         {PngFolderImageSource::Decode::AtOnce, PngFolderImageSource::Decode::OnFirstUse}) {
+        SCOPED_TRACE(decode == PngFolderImageSource::Decode::AtOnce ? "at once" : "on first use");
+        PngFolderImageSource source(dir.str(), decode);
+        coretest::LogRecord log;
+        setLogSink(&log);
+        {
+            Backends b;
+            b.images = &source;
+            Engine e(Size{1024, 768}, std::move(b));
+            EngineScope scope(e);
+            for (const char* name : {"huge.png", "tall.png"}) {
+                SCOPED_TRACE(name);
+                auto sprite = Sprite::create(name);
+                Sprite::create(name);
+                EXPECT_FALSE(sprite->texture()->ok);
+                EXPECT_EQ(sprite->contentSize(), (Size{0, 0}));
+                EXPECT_EQ(sprite->texture()->pixels(), nullptr);
+                EXPECT_EQ(log.count(name), 1);
+            }
+            EXPECT_EQ(log.count("declares 8192 x 8192 pixels"), 1);
+            auto edge = Sprite::create("edge.png");
+            if (decode == PngFolderImageSource::Decode::OnFirstUse) {
+                EXPECT_EQ(edge->contentSize(), (Size{4096, 4096}));
+            }
+            // Its data is one pixel's: no pixels, whichever way it is read.
+            EXPECT_EQ(edge->texture()->pixels(), nullptr);
+            EXPECT_EQ(log.count("edge.png"), 1);
+        }
+        setLogSink(nullptr);
+    }
+}
+
 // Sources that decode at once keep doing so, through their own load().
 TEST(PngFolder, AtOnceDecodesAtTheFirstRequestThroughLoad) {
     TempFolder dir;

@@ -4,7 +4,6 @@
 // once rather than at every frame or every use.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -26,20 +25,6 @@ std::string fileNamed(const std::string& text) {
     auto q = text.find('"');
     if (q != std::string::npos) return text.substr(q + 1, text.find('"', q + 1) - q - 1);
     return text.substr(0, text.find(": "));
-}
-
-// A one-pixel PNG whose header declares w x h: tiny on disk, huge if believed.
-std::string pngDeclaring(std::uint32_t w, std::uint32_t h) {
-    auto bytes = testsupport::encodePng(1, 1, {1, 2, 3, 255});
-    // IHDR's width and height follow the signature, the chunk's length and
-    // type; its CRC covers the type and the data.
-    for (int i = 0; i < 4; ++i) {
-        bytes[16 + i] = static_cast<std::uint8_t>(w >> (24 - 8 * i));
-        bytes[20 + i] = static_cast<std::uint8_t>(h >> (24 - 8 * i));
-    }
-    const auto crc = static_cast<std::uint32_t>(crc32(0, bytes.data() + 12, 17));
-    for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
-    return std::string(bytes.begin(), bytes.end());
 }
 
 // The built pack with each file replaced as `make` says: it writes the file
@@ -70,7 +55,8 @@ const Pack kPacks[] = {
      [](const std::string& folder) {
          packWith(folder, [](const std::filesystem::path& to) {
              if (to.extension() != ".png") return false;
-             reliability::writeFile(to, pngDeclaring(8192, 8192));
+             const auto png = testsupport::pngDeclaring(8192, 8192);
+             reliability::writeFile(to, std::string(png.begin(), png.end()));
              return true;
          });
      },
