@@ -26,6 +26,7 @@
 #include "micro/noting_images.h"
 #include "micro/quiet_log.h"
 #include "platform/assets.h"
+#include "platform/decode_pool.h"
 #include "platform/engine.h"
 #include "platform/node.h"
 #include "platform/render.h"
@@ -46,6 +47,8 @@ std::uint64_t pixelHash(SDL_Surface* s) {
 struct World {
     std::string assets = hog::defaultAssetDir();
     NotingImages images{assets};
+    // As hog play reads pictures: sizes first, pixels decoded on workers.
+    plat::PngFolderImageSource lazy{assets, plat::PngFolderImageSource::Decode::OnFirstUse};
     hog::TtfFonts fonts{assets};
     std::unique_ptr<plat::Engine> engine;
     SDL_Surface* surface = nullptr;
@@ -56,10 +59,11 @@ struct World {
     bool same = false;
     std::size_t commands = 0;
 
-    World() {
+    explicit World(plat::DecodePool* decoder = nullptr) {
         bench::quietLog();
         plat::Backends b;
-        b.images = &images;
+        b.images = decoder ? static_cast<plat::ImageSource*>(&lazy) : &images;
+        b.decoder = decoder;
         b.fonts = &fonts;
         b.asset_folder = assets;
         engine = std::make_unique<plat::Engine>(plat::Size{kW, kH}, std::move(b));
@@ -173,9 +177,10 @@ void run(benchmark::State& state) {
 }
 
 void coldSdl(benchmark::State& state) {
+    static auto* pool = new plat::DecodePool();  // made once, as hog play makes it at start
     for (auto _ : state) {
         state.PauseTiming();
-        auto w = std::make_unique<World>();
+        auto w = std::make_unique<World>(pool);
         state.ResumeTiming();
         {
             plat::EngineScope scope(*w->engine);

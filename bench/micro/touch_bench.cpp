@@ -14,6 +14,7 @@
 
 #include "hosts/headless/headless_host.h"
 #include "levels/level_rules.h"
+#include "micro/alloc_count.h"
 #include "platform/engine.h"
 #include "platform/node.h"
 #include "platform/screen.h"
@@ -163,7 +164,7 @@ const Boxes& levelBoxes() {
 std::vector<plat::Rect> decisionBoxes() {
     const Boxes& b = levelBoxes();
     std::vector<plat::Rect> boxes{b.pause, b.sound, b.bulb};
-    for (int k : kHitChain) boxes.push_back(b.objects[k]);
+    for (int k : LevelRules::kHitOrder) boxes.push_back(b.objects[k]);
     boxes.push_back({{kPlayLeft, 0}, {kPlayRight - kPlayLeft, kPlayTop}});
     return boxes;
 }
@@ -197,10 +198,14 @@ void oursDecision(benchmark::State& state) {
     const auto taps = script(levelBoxes(), false);
     plat::EngineScope scope(w->engine);
     std::int64_t claimed = 0;
+    const std::size_t allocations = g_heap_allocations.load();
     for (auto _ : state) {
         int id = 1;
         for (plat::Vec2 p : taps) claimed += tap(w->engine, w->scene, id++, p);
     }
+    state.counters["allocations_a_tap"] =
+        static_cast<double>(g_heap_allocations.load() - allocations) /
+        static_cast<double>(state.iterations() * kTaps);
     state.SetItemsProcessed(state.iterations() * kTaps);
     state.counters["claimed"] =
         static_cast<double>(claimed) / static_cast<double>(state.iterations());

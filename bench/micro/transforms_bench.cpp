@@ -29,6 +29,33 @@ float wiggle(std::size_t i, std::uint32_t f, float span) {
     return (static_cast<float>(h % 10000) / 10000.0f - 0.5f) * span;
 }
 
+struct Local {
+    float x, y, sx, sy, rot;
+};
+
+constexpr std::size_t kNodes = 1 + 9 + 90 + 900;
+constexpr std::uint32_t kTableFrames = 16;
+
+// Every node's values for a cycle of frames, hashed once before timing so
+// that a timed frame only sets them (on both sides alike).
+const std::vector<Local>& changes() {
+    static const std::vector<Local> table = [] {
+        std::vector<Local> t;
+        for (std::uint32_t f = 1; f <= kTableFrames; ++f)
+            for (std::size_t i = 0; i < kNodes; ++i) {
+                const float s = 1 + wiggle(i + 17, f, 0.2f);
+                t.push_back(
+                    {wiggle(i, f, 100), wiggle(i + 7, f, 100), s, s, wiggle(i + 13, f, 90)});
+            }
+        return t;
+    }();
+    return table;
+}
+
+const Local* changesAt(std::uint32_t frame_no) {
+    return changes().data() + (frame_no % kTableFrames) * kNodes;
+}
+
 struct Ours {
     plat::Engine engine{plat::Size{1024, 768}, plat::Backends{}};
     std::vector<plat::Node*> nodes;  // parents before children
@@ -52,21 +79,17 @@ struct Ours {
         change();
     }
     void change() {
-        ++frame_no;
+        const Local* l = changesAt(frame_no++);
         for (std::size_t i = 0; i < nodes.size(); ++i) {
-            nodes[i]->setPosition(wiggle(i, frame_no, 100), wiggle(i + 7, frame_no, 100));
-            nodes[i]->setRotation(wiggle(i + 13, frame_no, 90));
-            nodes[i]->setScale(1 + wiggle(i + 17, frame_no, 0.2f));
+            nodes[i]->setPosition(l[i].x, l[i].y);
+            nodes[i]->setRotation(l[i].rot);
+            nodes[i]->setScale(l[i].sx);
         }
     }
     void transforms() {
         engine.render(list);
         benchmark::DoNotOptimize(list.commands.data());
     }
-};
-
-struct Local {
-    float x, y, sx, sy, rot;
 };
 
 // The same maths as the scene graph, over flat arrays in parent order.
@@ -94,11 +117,9 @@ struct Base {
         change();
     }
     void change() {
-        ++frame_no;
+        const Local* l = changesAt(frame_no++);
         for (std::size_t i = 0; i < local.size(); ++i) {
-            float s = 1 + wiggle(i + 17, frame_no, 0.2f);
-            local[i] = {wiggle(i, frame_no, 100), wiggle(i + 7, frame_no, 100), s, s,
-                        wiggle(i + 13, frame_no, 90)};
+            local[i] = l[i];
             dirty[i] = 1;
         }
     }
