@@ -1,6 +1,7 @@
 #include "platform/action.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <utility>
@@ -120,6 +121,69 @@ ActionPtr makeEase(ActionPtr inner, std::uint8_t curve) {
 
 }  // namespace
 
+// What a step does to its node, by kind and curve: one table of the
+// combinations, so that a frame takes one indirect branch per action.
+struct ActionOps {
+    using Fn = void (*)(Action&, float);
+    static constexpr int kCurves = 5;
+    static constexpr int kKinds = static_cast<int>(Kind::Loop) + 1;
+
+    template <std::uint8_t C>
+    static float curve(float t) {
+        if constexpr (C == kBackIn) return ease::backIn(t);
+        if constexpr (C == kBackInOut) return ease::backInOut(t);
+        if constexpr (C == kBounceOut) return ease::bounceOut(t);
+        if constexpr (C == kBounceInOut) return ease::bounceInOut(t);
+        return t;
+    }
+
+    template <Kind K, std::uint8_t C>
+    static void apply(Action& a, float raw) {
+        const float t = curve<C>(raw);
+        const ActionStep& s = a.cur_;
+        Node* n = a.target_;
+        if constexpr (K == Kind::MoveTo) {
+            n->setPosition(lerp(a.from_, s.to, t));
+        } else if constexpr (K == Kind::MoveBy) {
+            n->setPosition(a.from_ + s.to * t);
+        } else if constexpr (K == Kind::ScaleTo) {
+            n->setScale(lerp(a.from_.x, s.to.x, t), lerp(a.from_.y, s.to.y, t));
+        } else if constexpr (K == Kind::JumpTo) {
+            // Hops along the straight line to the target; the hop height is
+            // added on top, so a position set by someone else mid-jump is
+            // overwritten at the next step.
+            Vec2 p = lerp(a.from_, s.to, t);
+            if (s.jumps > 0) {
+                float frac = std::fmod(t * static_cast<float>(s.jumps), 1.0f);
+                p.y += s.height * 4 * frac * (1 - frac);
+            }
+            n->setPosition(p);
+        } else if constexpr (K == Kind::FadeTo) {
+            float o = std::round(lerp(a.from_.x, s.to.x, t));
+            n->setOpacity(static_cast<std::uint8_t>(std::clamp(o, 0.0f, 255.0f)));
+        } else if constexpr (K == Kind::RotateTo) {
+            // Straight from the start angle to the target: a node already at
+            // the target turns nothing, which the title's repeated swing
+            // relies on.
+            n->setRotation(lerp(a.from_.x, s.to.x, t));
+        }
+    }
+
+    static std::uint8_t code(const ActionStep& s) {
+        return static_cast<std::uint8_t>(static_cast<int>(s.kind) * kCurves + s.curve);
+    }
+};
+
+namespace {
+template <int... I>
+constexpr std::array<ActionOps::Fn, sizeof...(I)> opTable(std::integer_sequence<int, I...>) {
+    return {&ActionOps::apply<static_cast<Kind>(I / ActionOps::kCurves),
+                              static_cast<std::uint8_t>(I % ActionOps::kCurves)>...};
+}
+constexpr auto kOps =
+    opTable(std::make_integer_sequence<int, ActionOps::kKinds * ActionOps::kCurves>{});
+}  // namespace
+
 Action::Action(std::vector<ActionStep> program) : program_(std::move(program)) {
     for (const ActionStep& s : program_) endless_ |= s.kind == Kind::Loop;
 }
@@ -145,6 +209,7 @@ void Action::start(Node* target) {
 // frame: kept out of the frame's loop.
 [[gnu::noinline]] void Action::enter(std::size_t i) {
     cur_ = program_[i];
+    op_ = ActionOps::code(cur_);
     elapsed_ = 0;
     first_ = true;
     switch (cur_.kind) {
@@ -161,49 +226,6 @@ void Action::start(Node* target) {
             break;
         case Kind::RotateTo:
             from_.x = target_->rotation();
-            break;
-        case Kind::Delay:
-        case Kind::Show:
-        case Kind::Hide:
-        case Kind::Loop:
-            break;
-    }
-}
-
-[[gnu::always_inline]] inline void Action::apply(float t) {
-    const ActionStep& s = cur_;
-    switch (s.kind) {
-        case Kind::MoveTo:
-            target_->setPosition(lerp(from_, s.to, t));
-            break;
-        case Kind::MoveBy:
-            target_->setPosition(from_ + s.to * t);
-            break;
-        case Kind::ScaleTo:
-            target_->setScale(lerp(from_.x, s.to.x, t), lerp(from_.y, s.to.y, t));
-            break;
-        // Hops along the straight line to the target; the hop height is
-        // added on top, so a position set by someone else mid-jump is
-        // overwritten at the next step.
-        case Kind::JumpTo: {
-            Vec2 p = lerp(from_, s.to, t);
-            if (s.jumps > 0) {
-                float frac = std::fmod(t * static_cast<float>(s.jumps), 1.0f);
-                p.y += s.height * 4 * frac * (1 - frac);
-            }
-            target_->setPosition(p);
-            break;
-        }
-        case Kind::FadeTo: {
-            float o = std::round(lerp(from_.x, s.to.x, t));
-            target_->setOpacity(static_cast<std::uint8_t>(std::clamp(o, 0.0f, 255.0f)));
-            break;
-        }
-        // Straight from the start angle to the target: a node already at
-        // the target turns nothing, which the title's repeated swing
-        // relies on.
-        case Kind::RotateTo:
-            target_->setRotation(lerp(from_.x, s.to.x, t));
             break;
         case Kind::Delay:
         case Kind::Show:
@@ -230,7 +252,8 @@ void Action::start(Node* target) {
     float t =
         s.duration > 0 ? static_cast<float>(static_cast<double>(elapsed_) / s.duration) : 1.0f;
     t = std::clamp(t, 0.0f, 1.0f);
-    apply(shape(s.curve, shape(s.outer, t)));
+    if (s.outer != kLinear) t = shape(s.outer, t);
+    kOps[op_](*this, t);
 }
 
 // Whatever one step leaves over goes to the next, and an instant step that
@@ -399,11 +422,18 @@ void ActionManager::updateWith(Ticks dt, ActiveFn is_active, const void* ctx) {
     const Node* asked_parent = nullptr;
     bool active = false;
     // Past a few thousand entries the nodes leave the caches: fetch the node
-    // of an entry some way ahead (the entries themselves stream in order).
+    // of an entry some way ahead, and its program where a step ends (the
+    // entries themselves stream in order).
     constexpr std::size_t kAhead = 16;
     const bool fetch = n > 2048;
     for (std::size_t i = 0; i < n; ++i) {
-        if (fetch && i + kAhead < n) __builtin_prefetch(entries_[i + kAhead].target_, 1);
+        if (fetch && i + kAhead < n) {
+            const Action& ahead = entries_[i + kAhead];
+            __builtin_prefetch(ahead.target_, 1);
+            // A step about to end: the next one is read from the program.
+            if (ahead.elapsed_ + dt >= ahead.cur_.duration)
+                __builtin_prefetch(ahead.program_.data() + ahead.index_ + 1);
+        }
         if (entries_[i].dead_) continue;
         Node* target = entries_[i].target_;
         if (target != asked && (!asked_parent || target->parent() != asked_parent)) {

@@ -71,10 +71,10 @@ public:
 
 private:
     friend class ActionManager;
+    friend struct ActionOps;
     Ticks advance(Ticks dt);
     void enter(std::size_t i);
     void stepStage(Ticks& dt);
-    void apply(float t);
 
     std::vector<ActionStep> program_;
     Node* target_ = nullptr;
@@ -87,6 +87,9 @@ private:
     std::uint64_t seq_ = 0;  // the manager's order of running
     std::uint32_t index_ = 0;
     bool first_ = true;
+    // The current step's kind and curve as one code: a frame takes one
+    // branch on it.
+    std::uint8_t op_ = 0;
     bool endless_ = false;  // holds a repeat: never done
     bool dead_ = false;     // the manager's: removed, awaiting the sweep
 };
