@@ -15,12 +15,9 @@ namespace {
 
 using plat::StoreMap;
 using plat::StoreValue;
+using storetest::i32;
 using storetest::RecordingSink;
 using storetest::TempDir;
-
-StoreValue i32(std::int32_t v) {
-    return StoreValue(std::in_place_type<std::int32_t>, v);
-}
 
 // The format line, the given key lines and a correct checksum: a file whose
 // only fault is in its lines.

@@ -12,15 +12,12 @@ namespace {
 
 using plat::StoreMap;
 using plat::StoreValue;
+using storetest::i32;
 using storetest::RecordingSink;
 using storetest::TempDir;
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-
-StoreValue i32(std::int32_t v) {
-    return StoreValue(std::in_place_type<std::int32_t>, v);
-}
 
 TEST(StoreFormat, TextIsReadable) {
     StoreMap map = {{"isRunMoreThanOnce", StoreValue(true)},

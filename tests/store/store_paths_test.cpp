@@ -18,12 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using plat::StoreMap;
 using plat::StoreValue;
+using storetest::i32;
 using storetest::RecordingSink;
 using storetest::TempDir;
-
-StoreValue i32(std::int32_t v) {
-    return StoreValue(std::in_place_type<std::int32_t>, v);
-}
 
 const StoreMap kProgress = {{"isRunMoreThanOnce", StoreValue(true)}, {"Get_Level", i32(3)}};
 const StoreMap kNext = {{"isRunMoreThanOnce", StoreValue(true)}, {"Get_Level", i32(4)}};

@@ -21,12 +21,9 @@ namespace {
 
 using plat::StoreMap;
 using plat::StoreValue;
+using storetest::i32;
 using storetest::PowerLossFs;
 using storetest::RecordingSink;
-
-StoreValue i32(std::int32_t v) {
-    return StoreValue(std::in_place_type<std::int32_t>, v);
-}
 
 const std::string kPath = "/data/save/progress.txt";
 const StoreMap kProgress = {{"isRunMoreThanOnce", StoreValue(true)}, {"Get_Level", i32(3)}};

@@ -1,4 +1,5 @@
-// Helpers shared by the store tests: a log sink that records, a scratch folder.
+// Helpers shared by the store tests: int values, a log sink that records, a
+// scratch folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +12,13 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/store.h"
 
 namespace storetest {
+
+inline plat::StoreValue i32(std::int32_t v) {
+    return plat::StoreValue(std::in_place_type<std::int32_t>, v);
+}
 
 // Installed for its lifetime; the stderr sink comes back afterwards.
 class RecordingSink : public plat::LogSink {
