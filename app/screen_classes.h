@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "levels/level_description.h"
 #include "platform/screen.h"
 
 namespace hog {
 
 using SceneFactory = std::unique_ptr<plat::Scene> (*)();
-
-inline constexpr int kLevelCount = 10;
 
 // Null for a name that is no screen class of the game.
 SceneFactory sceneFactory(const std::string& screen_class);

@@ -6,6 +6,7 @@
 
 #include "app/globals.h"
 #include "app/screen_classes.h"
+#include "levels/level_description.h"
 #include "platform/action.h"
 #include "platform/director.h"
 #include "platform/engine.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kThumbs = hog::kLevelCount;
+constexpr int kThumbs = kLevelCount;
 constexpr int kLastPage = 8;
 constexpr float kThumbY = 423;
 constexpr float kLeftSlot = 245;
