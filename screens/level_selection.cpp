@@ -95,7 +95,7 @@ bool Level_screen::init() {
 
     for (int i = 0; i < kThumbs; ++i) {
         auto thumb = layout.scaledSprite("Level_" + std::to_string(i + 1) + ".png",
-                                         "level_thumbs[" + std::to_string(i) + "]");
+                                         ScreenLayout::indexed("level_thumbs", i));
         const float x = i == 0 ? kLeftSlot : i == 1 ? kRightSlot : kWaitRightAsBuilt;
         thumb->setPosition(layout.design(x, kThumbY));
         if (i > 0) thumb->setOpacity(kLocked);

@@ -1,7 +1,5 @@
 #include "screens/loading_screen.h"
 
-#include <string>
-
 #include "platform/action.h"
 #include "platform/director.h"
 #include "platform/engine.h"
@@ -46,7 +44,7 @@ bool LoadingScreen::init() {
     landscape_sprite = layout.addBackdrop("loading_landscape.png", "landscape_sprite");
 
     for (int i = 0; i < 3; ++i) {
-        auto dot = layout.scaledSprite("Loadinddot.png", "loading_dots[" + std::to_string(i) + "]");
+        auto dot = layout.scaledSprite("Loadinddot.png", ScreenLayout::indexed("loading_dots", i));
         // Hidden from the start, so the first cycle begins dark.
         dot->runAction(plat::hide());
         loading_dots[i] = addChild(std::move(dot));

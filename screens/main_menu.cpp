@@ -1,7 +1,5 @@
 #include "screens/main_menu.h"
 
-#include <string>
-
 #include "app/globals.h"
 #include "platform/action.h"
 #include "platform/director.h"
@@ -78,7 +76,7 @@ bool HelloWorld::init() {
     for (int i = 0; i < 3; ++i) {
         const TitleWord& word = kTitle[i];
         title_sprites[i] =
-            layout.addSprite(word.image, word.design, "title_sprites[" + std::to_string(i) + "]");
+            layout.addSprite(word.image, word.design, ScreenLayout::indexed("title_sprites", i));
         // Turns once: every later repetition finds it at -2 already.
         title_sprites[i]->runAction(plat::repeatForever(
             plat::sequence(plat::delayTime(word.tilt_delay), plat::rotateTo(1.0, -2))));
@@ -88,7 +86,7 @@ bool HelloWorld::init() {
     for (int i = 0; i < 6; ++i) {
         const Decor& decor = kDecor[i];
         decor_sprites[i] =
-            layout.addSprite(decor.image, decor.design, "decor_sprites[" + std::to_string(i) + "]");
+            layout.addSprite(decor.image, decor.design, ScreenLayout::indexed("decor_sprites", i));
         if (decor.swings) decor_sprites[i]->runAction(swing());
     }
 
