@@ -72,29 +72,42 @@ bool readAll(const std::string& path, std::size_t max_size, Bytes& out, std::str
 
 }  // namespace
 
+int openWithoutBlocking(const std::string& path, unsigned* st_mode) {
+    *st_mode = 0;
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    *st_mode = st.st_mode;
+    return fd;
+}
+
 int openRegularFile(const std::string& path, std::string& error) {
     if (path.empty()) {
         error = "has no name";
         return -1;
     }
-    // Non-blocking, so a FIFO with no writer does not hold the open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    unsigned mode = 0;
+    const int fd = openWithoutBlocking(path, &mode);
     if (fd < 0) {
         error = errno == ENOENT ? "does not exist"
                                 : std::string("cannot be opened: ") + std::strerror(errno);
         return -1;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        error = std::string("cannot be opened: ") + std::strerror(errno);
+    if (!S_ISREG(mode)) {
+        error = whatItIs(mode);
         ::close(fd);
         return -1;
     }
-    if (!S_ISREG(st.st_mode)) {
-        error = whatItIs(st.st_mode);
-        ::close(fd);
-        return -1;
-    }
+    // Reads block as usual from here.
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         error = std::string("cannot be opened: ") + std::strerror(errno);

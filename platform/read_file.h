@@ -15,6 +15,12 @@ namespace plat {
 // No limit on the size read.
 inline constexpr std::size_t kNoSizeLimit = static_cast<std::size_t>(-1);
 
+// A descriptor open for reading on whatever is at `path`, opened without
+// blocking (a FIFO with no writer would hold the open for ever), and its
+// `st_mode` read from that descriptor; -1 with errno set when either fails.
+// The caller checks the mode and closes the descriptor.
+int openWithoutBlocking(const std::string& path, unsigned* st_mode);
+
 // A descriptor open for reading on a regular file, blocking as usual, or -1
 // with `error` saying why in a few words: "does not exist", "is a folder",
 // "is not a regular file (a FIFO)", "cannot be opened: <reason>". The caller

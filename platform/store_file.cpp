@@ -16,6 +16,7 @@
 #include <random>
 
 #include "platform/log.h"
+#include "platform/read_file.h"
 #include "platform/utf8.h"
 
 namespace plat {
@@ -72,21 +73,9 @@ public:
     int readFile(const std::string& path, std::size_t max_bytes, std::string* contents,
                  unsigned* st_mode) override {
         contents->clear();
-        *st_mode = 0;
-        int fd;
-        // O_NONBLOCK: opening a FIFO would wait for a writer for ever.
-        do {
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        } while (fd < 0 && errno == EINTR);
+        const int fd = openWithoutBlocking(path, st_mode);
         if (fd < 0) return errno;
-        struct stat st;
-        if (::fstat(fd, &st) != 0) {
-            int err = errno;
-            ::close(fd);
-            return err;
-        }
-        *st_mode = st.st_mode;
-        if (!S_ISREG(st.st_mode)) {
+        if (!S_ISREG(*st_mode)) {
             ::close(fd);
             return 0;
         }
