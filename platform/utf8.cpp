@@ -62,24 +62,22 @@ std::string validUtf8(std::string_view s) {
 
 std::string excerpt(std::string_view s, std::size_t max_bytes) {
     static const char kHex[] = "0123456789ABCDEF";
+    const std::size_t cut = utf8Cut(s, max_bytes);
     std::string out;
-    std::size_t taken = 0;
-    while (taken < s.size()) {
-        const std::string_view rest = s.substr(taken);
+    for (std::string_view rest = s.substr(0, cut); !rest.empty();) {
         const std::size_t n = utf8SequenceLength(rest);
-        const std::size_t step = n == 0 ? 1 : n;
-        if (taken + step > max_bytes) break;
         const auto byte = static_cast<std::uint8_t>(rest[0]);
         if (n == 0 || byte < 0x20 || byte == 0x7F) {
             out += "\\x";
             out += kHex[byte >> 4];
             out += kHex[byte & 0xF];
+            rest.remove_prefix(1);
         } else {
             out.append(rest.data(), n);
+            rest.remove_prefix(n);
         }
-        taken += step;
     }
-    if (taken < s.size()) out += "...";
+    if (cut < s.size()) out += "...";
     return out;
 }
 
