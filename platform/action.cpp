@@ -68,7 +68,7 @@ using Kind = ActionStep::Kind;
 // The curves an ease folds into a step, by index (0: none).
 enum : std::uint8_t { kLinear, kBackIn, kBackInOut, kBounceOut, kBounceInOut };
 
-inline float shape(std::uint8_t curve, float t) {
+[[gnu::always_inline]] inline float shape(std::uint8_t curve, float t) {
     switch (curve) {
         case kBackIn:
             return ease::backIn(t);
@@ -128,18 +128,10 @@ struct ActionOps {
     static constexpr int kCurves = 5;
     static constexpr int kKinds = static_cast<int>(Kind::Loop) + 1;
 
-    template <std::uint8_t C>
-    static float curve(float t) {
-        if constexpr (C == kBackIn) return ease::backIn(t);
-        if constexpr (C == kBackInOut) return ease::backInOut(t);
-        if constexpr (C == kBounceOut) return ease::bounceOut(t);
-        if constexpr (C == kBounceInOut) return ease::bounceInOut(t);
-        return t;
-    }
-
     template <Kind K, std::uint8_t C>
     static void apply(Action& a, float raw) {
-        const float t = curve<C>(raw);
+        // C is a constant here: the switch in shape() folds away.
+        const float t = shape(C, raw);
         const ActionStep& s = a.cur_;
         Node* n = a.target_;
         if constexpr (K == Kind::MoveTo) {
