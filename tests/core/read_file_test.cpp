@@ -4,27 +4,17 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/assets.h"
 #include "tests/support/odd_files.h"
 #include "tests/support/png_bytes.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Folder {
-    Folder() {
-        char tmpl[] = "/tmp/hog-read-file-XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~Folder() { fs::remove_all(path); }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path / name, std::ios::binary) << bytes;
-    }
-    fs::path path;
-};
+using Folder = testsupport::ScratchDir;
 
 std::string pngOf(int w, int h) {
     auto bytes = testsupport::encodePng(w, h, std::vector<std::uint8_t>(w * h * 4, 200));
@@ -35,11 +25,11 @@ std::string pngOf(int w, int h) {
 // or reading the header alone. A FIFO would block the old readers for ever.
 TEST(ReadFile, OnlyRegularFilesAreRead) {
     Folder dir;
-    testsupport::makeOddFiles(dir.path);
-    testsupport::makeOddFiles(dir.path, "", ".png");
+    testsupport::makeOddFiles(dir.path());
+    testsupport::makeOddFiles(dir.path(), "", ".png");
     for (const auto& odd : testsupport::kOddFiles) {
         SCOPED_TRACE(odd.name);
-        const std::string path = (dir.path / odd.name).string();
+        const std::string path = dir / odd.name;
         std::string error;
         EXPECT_EQ(plat::openRegularFile(path, error), -1);
         EXPECT_EQ(error, odd.says);
@@ -55,7 +45,7 @@ TEST(ReadFile, OnlyRegularFilesAreRead) {
         const std::string png = std::string(odd.name) + ".png";
         for (auto decode : {plat::PngFolderImageSource::Decode::AtOnce,
                             plat::PngFolderImageSource::Decode::OnFirstUse}) {
-            plat::PngFolderImageSource source(dir.path.string(), decode);
+            plat::PngFolderImageSource source(dir.path(), decode);
             plat::Image img;
             EXPECT_FALSE(source.loadSize(png, img));
             EXPECT_EQ(img.error, odd.says);
@@ -72,7 +62,7 @@ TEST(ReadFile, ReadsRegularFilesUpToTheLimit) {
     const std::string big(100000, 'x');
     dir.write("big", big);
     dir.write("empty", "");
-    fs::create_symlink("big", dir.path / "link");
+    fs::create_symlink("big", dir / "link");
     struct Case {
         const char* name;
         std::size_t limit;
@@ -88,7 +78,7 @@ TEST(ReadFile, ReadsRegularFilesUpToTheLimit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " limit " + std::to_string(c.limit));
         std::string out, error;
-        EXPECT_EQ(plat::readRegularFile((dir.path / c.name).string(), c.limit, out, error), c.ok);
+        EXPECT_EQ(plat::readRegularFile(dir / c.name, c.limit, out, error), c.ok);
         EXPECT_EQ(c.ok ? out : error, c.want);
         if (!c.ok) {
             EXPECT_TRUE(out.empty());
@@ -96,16 +86,15 @@ TEST(ReadFile, ReadsRegularFilesUpToTheLimit) {
     }
     // The descriptor reads as usual (blocking) once handed out.
     std::string error;
-    const int fd = plat::openRegularFile((dir.path / "big").string(), error);
+    const int fd = plat::openRegularFile(dir / "big", error);
     ASSERT_GE(fd, 0) << error;
     char first[3];
     EXPECT_EQ(::read(fd, first, 3), 3);
     ::close(fd);
 
     dir.write("pic.png", pngOf(3, 2));
-    fs::create_symlink("pic.png", dir.path / "alias.png");
-    plat::PngFolderImageSource source(dir.path.string(),
-                                      plat::PngFolderImageSource::Decode::OnFirstUse);
+    fs::create_symlink("pic.png", dir / "alias.png");
+    plat::PngFolderImageSource source(dir.path(), plat::PngFolderImageSource::Decode::OnFirstUse);
     plat::Image img;
     ASSERT_TRUE(source.loadSize("alias.png", img)) << img.error;
     EXPECT_EQ(img.width, 3);

@@ -3,7 +3,6 @@
 // and ends (one line on standard error naming what is wrong, status 2).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -31,17 +32,14 @@ std::string slurp(const std::string& file) {
 }
 
 Outcome run(const std::string& args, const std::string& env = "") {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("hog-cli-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string out = (dir / "out").string(), err = (dir / "err").string();
+    const testsupport::ScratchDir dir("hog-cli");
+    const std::string out = dir / "out", err = dir / "err";
     const std::string cmd = env + " '" + kHog + "' " + args + " >'" + out + "' 2>'" + err + "'";
     Outcome r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = slurp(out);
     r.err = slurp(err);
-    std::filesystem::remove_all(dir);
     return r;
 }
 

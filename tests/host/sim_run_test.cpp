@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "hosts/headless/sim.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -30,18 +31,11 @@ std::vector<json> select(const std::vector<json>& events, const std::string& ev)
     return out;
 }
 
-struct TempDir {
-    TempDir() {
-        char tmpl[] = "/tmp/hog-sim-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::string path;
-};
+using TempDir = testsupport::ScratchDir;
 
 TEST(SimRun, FirstLaunchShowsStartUpLoadingAndFadeToMenu) {
     TempDir dir;
-    const std::string store = dir.path + "/store.txt";
+    const std::string store = dir.path() + "/store.txt";
     auto events = runTrace({"--until", "12", "--store", store});
     ASSERT_FALSE(events.empty());
 
@@ -92,7 +86,7 @@ TEST(SimRun, FirstLaunchShowsStartUpLoadingAndFadeToMenu) {
 
 TEST(SimRun, SecondLaunchOnTheSameStoreWritesNothing) {
     TempDir dir;
-    const std::string store = dir.path + "/store.txt";
+    const std::string store = dir.path() + "/store.txt";
     runTrace({"--until", "0.5", "--store", store});
     auto events = runTrace({"--until", "0.5", "--store", store});
     for (const auto& e : select(events, "store")) {
@@ -104,7 +98,7 @@ TEST(SimRun, SecondLaunchOnTheSameStoreWritesNothing) {
 
 TEST(SimRun, ScriptedTapIsDownThenUpAtTheNextFrameAndDumpShowsTheTree) {
     TempDir dir;
-    const std::string script = dir.path + "/s.txt";
+    const std::string script = dir.path() + "/s.txt";
     std::ofstream(script) << "0.5 tap 512 384\n0.6 dump\n";
     auto events = runTrace({"--script", script, "--scene", "HelloWorld"});
     auto touches = select(events, "touch");
@@ -157,7 +151,7 @@ TEST(SimRun, DamageFoundAsTheStoreLoadsLeadsTheTrace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        const std::string store = dir.path + "/store.txt";
+        const std::string store = dir.path() + "/store.txt";
         std::ofstream(store, std::ios::binary) << c.bytes;
         auto events = runTrace({"--until", "0.5", "--store", store});
         ASSERT_GE(events.size(), 2u);

@@ -1,15 +1,14 @@
 // The session runner's input: scripts and options are checked whole before a
 // run starts, so a typo never plays half a session.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "hosts/headless/sim.h"
 #include "platform/utf8.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -144,15 +143,14 @@ TEST(SimScript, PointsThatOverflowOnceScaledAreRefused) {
 }
 
 TEST(SimScript, AnOverflowingTapNeverReachesTheLevel) {
-    char tmpl[] = "/tmp/hog-script-XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+    const testsupport::ScratchDir scratch("hog-script");
+    const std::string& dir = scratch.path();
     const std::string script = dir + "/s.txt";
     std::ofstream(script) << "# far away\n0.5 tap 1e38 1e38\n";
     std::ostringstream out, err;
     EXPECT_EQ(hog::runSim({"--scene", "Level_1", "--script", script}, out, err), 2);
     EXPECT_NE(err.str().find(script + ":2: "), std::string::npos) << err.str();
     EXPECT_TRUE(out.str().empty());
-    std::filesystem::remove_all(dir);
 }
 
 // What a user typed comes back cut and with what does not print escaped:
@@ -173,8 +171,8 @@ TEST(SimOptions, ErrorLinesCutLongTokensAndEscapeWhatDoesNotPrint) {
         {"script command", {}, "1 " + junk + "\n"},
         {"script point", {}, "1 tap " + junk + " 2\n"},
     };
-    char tmpl[] = "/tmp/hog-script-XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+    const testsupport::ScratchDir scratch("hog-script");
+    const std::string& dir = scratch.path();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = c.args;
@@ -193,7 +191,6 @@ TEST(SimOptions, ErrorLinesCutLongTokensAndEscapeWhatDoesNotPrint) {
         })) << message;
         EXPECT_NE(message.find("\\x1B[2J\\xFF\\xFE"), std::string::npos) << message;
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(SimOptions, ParsesSizeAndScene) {

@@ -12,20 +12,14 @@
 
 #include "hosts/headless/headless_host.h"
 #include "hosts/headless/sim.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-struct TempDir {
-    TempDir() {
-        char tmpl[] = "/tmp/hog-text-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string path;
-};
+using TempDir = testsupport::ScratchDir;
 
 void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -33,7 +27,7 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 // The build's asset pack with its find marker's particle file replaced.
 std::string packWithMarker(const TempDir& dir, const std::string& plist) {
-    const std::string pack = dir.path + "/assets";
+    const std::string pack = dir.path() + "/assets";
     fs::copy(hog::defaultAssetDir(), pack, fs::copy_options::recursive);
     writeFile(pack + "/Object_Found_plist.plist", plist);
     return pack;
@@ -68,8 +62,8 @@ TEST(SimText, BytesThatAreNotUtf8ReachTheTraceAsValidText) {
     const Case cases[] = {
         {"store path with byte 0xFF whose save fails",
          [](const TempDir& dir) {
-             writeFile(dir.path + "/file", "");
-             return std::vector<std::string>{"--store", dir.path + "/file/\xFF/store"};
+             writeFile(dir.path() + "/file", "");
+             return std::vector<std::string>{"--store", dir.path() + "/file/\xFF/store"};
          },
          "/file/" + replacement + "/store"},
         {"particle key with byte 0xE9",
@@ -142,7 +136,7 @@ struct FlushedOnly : std::streambuf {
 
 TEST(SimText, TheTraceIsOutBeforeTheRunEnds) {
     TempDir dir;
-    const std::string script = dir.path + "/script.txt";
+    const std::string script = dir.path() + "/script.txt";
     writeFile(script, "0.5 tap 100 100\n0.6 shot x.png\n");
     FlushedOnly buffer;
     std::ostream out(&buffer);

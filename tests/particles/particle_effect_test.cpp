@@ -28,7 +28,7 @@ plat::Backends backendsFor(const std::string& folder, plat::ImageSource* images)
 // An engine over a fresh asset folder whose images are `images`.
 struct Rig {
     explicit Rig(const std::string& name, std::set<std::string> images = {"spark.png"})
-        : folder(name),
+        : folder("hog-particles-" + name),
           fake(std::move(images)),
           engine({1024, 768}, backendsFor(folder.path(), &fake)),
           scope(engine) {}

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
@@ -21,6 +19,7 @@
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "tests/support/png_bytes.h"
+#include "tests/support/scratch_dir.h"
 
 namespace particles_test {
 
@@ -363,26 +362,6 @@ public:
 };
 
 // A folder of its own per test, removed afterwards.
-class TempFolder {
-public:
-    explicit TempFolder(const std::string& name)
-        : path_(std::filesystem::temp_directory_path() /
-                ("hog_particles_" + name + "_" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string path() const { return path_.string(); }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::filesystem::create_directories((path_ / name).parent_path());
-        std::ofstream(path_ / name, std::ios::binary) << bytes;
-    }
-
-private:
-    std::filesystem::path path_;
-};
+using TempFolder = testsupport::ScratchDir;
 
 }  // namespace particles_test

@@ -273,14 +273,14 @@ void runLane(int lane, LaneResult& r) {
             return fail(where + ": the file holds neither the last returned flush nor the one " +
                         "under way\nfile:\n" + show(file.map) + "returned:\n" + show(committed) +
                         "under way:\n" + show(current));
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
             if (entry.path().filename().string().find(".damaged-") != std::string::npos)
                 return fail(where + ": a damaged copy appeared: " + entry.path().string());
         }
         if (s.killed) {
             ++r.kills;
             if (file.map != committed) ++r.in_flight_landed;
-            for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
                 if (entry.path().string().starts_with(store + ".tmp-")) {
                     ++r.mid_save;
                     break;

@@ -80,9 +80,9 @@ const Pack kPacks[] = {
 
 void playsThrough(const Pack& pack) {
     reliability::TempDir folder;
-    if (pack.build) pack.build(folder.path);
+    if (pack.build) pack.build(folder.path());
     HeadlessHost::Options options;
-    options.assets = folder.path;
+    options.assets = folder.path();
     HeadlessHost host(options);
     host.launch();
     ASSERT_TRUE(host.runUntil(15, [&] { return host.sceneClass() == "HelloWorld"; }))

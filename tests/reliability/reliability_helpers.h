@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/node.h"
+#include "tests/support/scratch_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define HOG_RELIABILITY_ASAN 1
@@ -35,21 +36,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 namespace reliability {
 
-struct TempDir {
-    TempDir() {
-        char tmpl[] = "/tmp/hog-reliability-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        path = made ? made : "";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    std::string path;
-};
+using TempDir = testsupport::ScratchDir;
 
 inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -13,6 +13,7 @@
 
 #include "platform/log.h"
 #include "platform/store.h"
+#include "tests/support/scratch_dir.h"
 
 namespace storetest {
 
@@ -46,28 +47,7 @@ public:
 };
 
 // A fresh folder under the system's temporary folder, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "hog-store-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using TempDir = testsupport::ScratchDir;
 
 inline std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
