@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/engine.h"
 
@@ -18,9 +20,6 @@ using jobject = void*;
 #define HOG_ENTRY_HOOK_NAME "Java_com_studio_hiddenobjects_AppActivity_nativeInit"
 
 extern "C" void Java_com_studio_hiddenobjects_AppActivity_nativeInit(JNIEnv* env, jobject activity);
-
-#include <string>
-#include <vector>
 
 namespace hog {
 // The store keys of the player's progress, the marker first: a salvaged save
