@@ -158,6 +158,9 @@ void Level_screen::slide(int row, bool next) {
     // later-ending moves would win; thumbnails run nothing but these moves.
     for (plat::Sprite* t : level_thumbs) t->stopAllActions();
     for (const ThumbMove& m : step.moves) {
+        // y * height / 768, not y * scale_y as layout.design() has it: on
+        // many heights the two differ in the last bit, and the slides have
+        // always used this one.
         level_thumbs[m.thumb]->runAction(plat::moveTo(
             step.seconds,
             {m.x * layout.visible_size.width / 1024, kThumbY * layout.visible_size.height / 768}));
