@@ -1,5 +1,6 @@
 #include "platform/particle_config.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -80,8 +81,7 @@ const NumberKey kNumberKeys[] = {
 struct Codes {
     int emitter_type = 0;
     int position_type = 0;
-    int max_particles = 0;
-    double file_max_particles = 0;
+    double max_particles = 0;  // the file's, whole
 };
 
 bool isSpace(char c) {
@@ -216,11 +216,7 @@ std::optional<ParticleConfig> parseParticleConfig(std::string_view bytes, std::s
         } else if (key == "maxParticles") {
             auto v = number();
             if (!v) return std::nullopt;
-            // Clamped rather than refused: the cap guards memory, not taste.
-            codes.max_particles = *v <= 0                  ? 0
-                                  : *v >= kMaxParticlesCap ? kMaxParticlesCap
-                                                           : static_cast<int>(*v);
-            codes.file_max_particles = *v > 0 ? std::floor(*v) : 0;
+            codes.max_particles = *v > 0 ? std::floor(*v) : 0;
         } else if (const NumberKey* k = findNumberKey(key)) {
             auto v = number();
             if (!v) return std::nullopt;
@@ -235,8 +231,10 @@ std::optional<ParticleConfig> parseParticleConfig(std::string_view bytes, std::s
 
     config.emitter_type = static_cast<ParticleConfig::EmitterType>(codes.emitter_type);
     config.position_type = static_cast<ParticleConfig::PositionType>(codes.position_type);
-    config.max_particles = codes.max_particles;
-    config.file_max_particles = codes.file_max_particles;
+    config.file_max_particles = codes.max_particles;
+    // Capped rather than refused: the cap guards memory, not taste.
+    config.max_particles =
+        static_cast<int>(std::min<double>(codes.max_particles, kMaxParticlesCap));
 
     if (!trim(texture_data).empty()) {
         Image image;
