@@ -1,15 +1,11 @@
 #include "platform/assets.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 #include "core_fixture.h"
 #include "platform/decode_pool.h"
 #include "tests/support/png_bytes.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace plat;
 
@@ -31,26 +27,44 @@ std::vector<std::uint8_t> makePng(int w, int h) {
     return out;
 }
 
-class TempFolder {
-public:
-    TempFolder() {
-        // The process id: another checkout may run the same test at once.
-        path_ = std::filesystem::temp_directory_path() /
-                ("hog_core_assets_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    void write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-        std::filesystem::create_directories((path_ / name).parent_path());
-        std::ofstream(path_ / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
-    std::string str() const { return path_.string(); }
+// The first half of a file, and a copy with one byte of its pixel data flipped.
+std::vector<std::uint8_t> firstHalf(const std::vector<std::uint8_t>& bytes) {
+    return {bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2)};
+}
+std::vector<std::uint8_t> damaged(std::vector<std::uint8_t> bytes) {
+    bytes[bytes.size() / 2] ^= 0xFF;
+    return bytes;
+}
 
-private:
-    std::filesystem::path path_;
+class TempFolder : public testsupport::ScratchDir {
+public:
+    TempFolder() : ScratchDir("hog-core-assets") {}
+    void write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+        ScratchDir::write(name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    }
+    std::string str() const { return path(); }
+};
+
+// An engine whose pictures come from `source` (decoded ahead by `pool`, if
+// any), with the log recorded for as long as it lives.
+struct PictureRig {
+    explicit PictureRig(ImageSource& source, DecodePool* pool = nullptr)
+        : engine(Size{1024, 768}, backends(source, pool)) {}
+    static Backends backends(ImageSource& source, DecodePool* pool) {
+        Backends b;
+        b.images = &source;
+        b.decoder = pool;
+        return b;
+    }
+    struct Sink {
+        explicit Sink(LogSink* s) { setLogSink(s); }
+        ~Sink() { setLogSink(nullptr); }
+    };
+
+    coretest::LogRecord log;
+    Sink sink{&log};
+    Engine engine;
+    EngineScope scope{engine};
 };
 
 }  // namespace
@@ -72,10 +86,8 @@ TEST(DecodePng, GivesRgbaTopRowFirst) {
 
 TEST(DecodePng, RefusesWhatIsNotAWholePng) {
     auto good = makePng(16, 16);
-    auto truncated =
-        std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
-    auto damaged = good;
-    damaged[damaged.size() / 2] ^= 0xFF;
+    auto truncated = firstHalf(good);
+    auto flipped = damaged(good);
     std::vector<std::uint8_t> text{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g', '!'};
     auto only_signature = std::vector<std::uint8_t>(good.begin(), good.begin() + 8);
     auto too_wide = makePng(kMaxImageSide + 1, 1);
@@ -84,7 +96,7 @@ TEST(DecodePng, RefusesWhatIsNotAWholePng) {
         const std::vector<std::uint8_t>* bytes;
     };
     const Case cases[] = {{"half the file", &truncated},
-                          {"damaged pixels", &damaged},
+                          {"damaged pixels", &flipped},
                           {"text", &text},
                           {"signature only", &only_signature},
                           {"wider than the limit", &too_wide}};
@@ -122,21 +134,13 @@ TEST(PngFolder, SpriteSizeComesFromTheDecodedFile) {
     dir.write("obj.png", makePng(40, 30));
     dir.write("bad.png", {1, 2, 3});
     PngFolderImageSource source(dir.str());
-    coretest::LogRecord log;
-    setLogSink(&log);
-    {
-        Backends b;
-        b.images = &source;
-        Engine e(Size{1024, 768}, std::move(b));
-        EngineScope scope(e);
-        EXPECT_EQ(Sprite::create("obj.png")->contentSize(), (Size{40, 30}));
-        auto bad = Sprite::create("bad.png");
-        Sprite::create("bad.png");
-        EXPECT_EQ(bad->contentSize(), (Size{0, 0}));
-        EXPECT_EQ(log.count("bad.png"), 1);
-        EXPECT_EQ(e.textures().size(), 2u);
-    }
-    setLogSink(nullptr);
+    PictureRig rig(source);
+    EXPECT_EQ(Sprite::create("obj.png")->contentSize(), (Size{40, 30}));
+    auto bad = Sprite::create("bad.png");
+    Sprite::create("bad.png");
+    EXPECT_EQ(bad->contentSize(), (Size{0, 0}));
+    EXPECT_EQ(rig.log.count("bad.png"), 1);
+    EXPECT_EQ(rig.engine.textures().size(), 2u);
 }
 
 // Hosts that may never draw read only the header; the pixels follow on first
@@ -154,21 +158,19 @@ TEST(PngFolder, OnFirstUseReadsTheSizeAndDecodesWhenAsked) {
     ASSERT_TRUE(PngFolderImageSource(dir.str()).loadSize("obj.png", whole));
     EXPECT_EQ(whole.rgba.size(), 40u * 30 * 4);
 
-    Backends b;
-    b.images = &lazy;
-    Engine e(Size{1024, 768}, std::move(b));
-    EngineScope scope(e);
+    PictureRig rig(lazy);
+    TextureCache& cache = rig.engine.textures();
     auto sprite = Sprite::create("obj.png");
     EXPECT_EQ(sprite->contentSize(), (Size{40, 30}));
-    EXPECT_EQ(e.textures().decodedCount(), 0u);
+    EXPECT_EQ(cache.decodedCount(), 0u);
     const Texture* t = sprite->texture();
     const Image* px = t->pixels();
     ASSERT_NE(px, nullptr);
     EXPECT_EQ(px->rgba, whole.rgba);
     EXPECT_EQ(t->pixels(), px);  // decoded once
-    EXPECT_EQ(e.textures().decodedCount(), 1u);
+    EXPECT_EQ(cache.decodedCount(), 1u);
     EXPECT_TRUE(t->releasePixels());
-    EXPECT_EQ(e.textures().decodedCount(), 0u);
+    EXPECT_EQ(cache.decodedCount(), 0u);
     EXPECT_EQ(sprite->texture(), t);
     ASSERT_NE(t->pixels(), nullptr);
     EXPECT_EQ(t->pixels()->rgba, whole.rgba);
@@ -179,44 +181,32 @@ TEST(PngFolder, OnFirstUseReadsTheSizeAndDecodesWhenAsked) {
 TEST(PngFolder, OnFirstUseLogsBrokenDataOnceWhenItIsFirstNeeded) {
     TempFolder dir;
     auto good = makePng(64, 32);
-    auto damaged = good;
-    damaged[damaged.size() / 2] ^= 0xFF;
-    auto truncated =
-        std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
-    dir.write("damaged.png", damaged);
-    dir.write("truncated.png", truncated);
+    dir.write("damaged.png", damaged(good));
+    dir.write("truncated.png", firstHalf(good));
     dir.write("bad.png", {1, 2, 3});
     dir.write("stub.png", {0x89, 'P', 'N', 'G'});
     dir.write("wide.png", makePng(kMaxImageSide + 1, 1));
     PngFolderImageSource source(dir.str(), PngFolderImageSource::Decode::OnFirstUse);
-    coretest::LogRecord log;
-    setLogSink(&log);
-    {
-        Backends b;
-        b.images = &source;
-        Engine e(Size{1024, 768}, std::move(b));
-        EngineScope scope(e);
-        for (const char* name : {"damaged.png", "truncated.png"}) {
-            SCOPED_TRACE(name);
-            auto sprite = Sprite::create(name);
-            EXPECT_EQ(sprite->contentSize(), (Size{64, 32}));
-            EXPECT_EQ(log.count(name), 0);
-            EXPECT_EQ(sprite->texture()->pixels(), nullptr);
-            EXPECT_EQ(sprite->texture()->pixels(), nullptr);
-            EXPECT_EQ(log.count(name), 1);
-            EXPECT_FALSE(sprite->texture()->releasePixels());
-        }
-        for (const char* name : {"bad.png", "stub.png", "wide.png", "missing.png", "sub"}) {
-            SCOPED_TRACE(name);
-            auto sprite = Sprite::create(name);
-            Sprite::create(name);
-            EXPECT_EQ(sprite->contentSize(), (Size{0, 0}));
-            EXPECT_FALSE(sprite->texture()->ok);
-            EXPECT_EQ(sprite->texture()->pixels(), nullptr);
-            EXPECT_EQ(log.count(name), 1);
-        }
+    PictureRig rig(source);
+    for (const char* name : {"damaged.png", "truncated.png"}) {
+        SCOPED_TRACE(name);
+        auto sprite = Sprite::create(name);
+        EXPECT_EQ(sprite->contentSize(), (Size{64, 32}));
+        EXPECT_EQ(rig.log.count(name), 0);
+        EXPECT_EQ(sprite->texture()->pixels(), nullptr);
+        EXPECT_EQ(sprite->texture()->pixels(), nullptr);
+        EXPECT_EQ(rig.log.count(name), 1);
+        EXPECT_FALSE(sprite->texture()->releasePixels());
     }
-    setLogSink(nullptr);
+    for (const char* name : {"bad.png", "stub.png", "wide.png", "missing.png", "sub"}) {
+        SCOPED_TRACE(name);
+        auto sprite = Sprite::create(name);
+        Sprite::create(name);
+        EXPECT_EQ(sprite->contentSize(), (Size{0, 0}));
+        EXPECT_FALSE(sprite->texture()->ok);
+        EXPECT_EQ(sprite->texture()->pixels(), nullptr);
+        EXPECT_EQ(rig.log.count(name), 1);
+    }
 }
 
 // A picture whose header declares more than the bound is refused from the
@@ -236,32 +226,24 @@ TEST(PngFolder, RefusesPicturesDeclaredPastTheBound) {
          {PngFolderImageSource::Decode::AtOnce, PngFolderImageSource::Decode::OnFirstUse}) {
         SCOPED_TRACE(decode == PngFolderImageSource::Decode::AtOnce ? "at once" : "on first use");
         PngFolderImageSource source(dir.str(), decode);
-        coretest::LogRecord log;
-        setLogSink(&log);
-        {
-            Backends b;
-            b.images = &source;
-            Engine e(Size{1024, 768}, std::move(b));
-            EngineScope scope(e);
-            for (const char* name : {"huge.png", "tall.png"}) {
-                SCOPED_TRACE(name);
-                auto sprite = Sprite::create(name);
-                Sprite::create(name);
-                EXPECT_FALSE(sprite->texture()->ok);
-                EXPECT_EQ(sprite->contentSize(), (Size{0, 0}));
-                EXPECT_EQ(sprite->texture()->pixels(), nullptr);
-                EXPECT_EQ(log.count(name), 1);
-            }
-            EXPECT_EQ(log.count("declares 8192 x 8192 pixels"), 1);
-            auto edge = Sprite::create("edge.png");
-            if (decode == PngFolderImageSource::Decode::OnFirstUse) {
-                EXPECT_EQ(edge->contentSize(), (Size{4096, 4096}));
-            }
-            // Its data is one pixel's: no pixels, whichever way it is read.
-            EXPECT_EQ(edge->texture()->pixels(), nullptr);
-            EXPECT_EQ(log.count("edge.png"), 1);
+        PictureRig rig(source);
+        for (const char* name : {"huge.png", "tall.png"}) {
+            SCOPED_TRACE(name);
+            auto sprite = Sprite::create(name);
+            Sprite::create(name);
+            EXPECT_FALSE(sprite->texture()->ok);
+            EXPECT_EQ(sprite->contentSize(), (Size{0, 0}));
+            EXPECT_EQ(sprite->texture()->pixels(), nullptr);
+            EXPECT_EQ(rig.log.count(name), 1);
         }
-        setLogSink(nullptr);
+        EXPECT_EQ(rig.log.count("declares 8192 x 8192 pixels"), 1);
+        auto edge = Sprite::create("edge.png");
+        if (decode == PngFolderImageSource::Decode::OnFirstUse) {
+            EXPECT_EQ(edge->contentSize(), (Size{4096, 4096}));
+        }
+        // Its data is one pixel's: no pixels, whichever way it is read.
+        EXPECT_EQ(edge->texture()->pixels(), nullptr);
+        EXPECT_EQ(rig.log.count("edge.png"), 1);
     }
 }
 
@@ -277,13 +259,10 @@ TEST(PngFolder, AtOnceDecodesAtTheFirstRequestThroughLoad) {
             return PngFolderImageSource::load(name, out);
         }
     } source(dir.str());
-    Backends b;
-    b.images = &source;
-    Engine e(Size{1024, 768}, std::move(b));
-    EngineScope scope(e);
-    const Texture* t = e.textures().get("obj.png");
+    PictureRig rig(source);
+    const Texture* t = rig.engine.textures().get("obj.png");
     EXPECT_EQ(source.names, std::vector<std::string>{"obj.png"});
-    EXPECT_EQ(e.textures().decodedCount(), 1u);
+    EXPECT_EQ(rig.engine.textures().decodedCount(), 1u);
     ASSERT_NE(t->pixels(), nullptr);
     EXPECT_EQ(source.names.size(), 1u);
     EXPECT_EQ(t->pixels()->width, 4);
@@ -312,20 +291,12 @@ TEST(TextureRecord, InMemoryPixelsAreKept) {
 TEST(DecodeAhead, NamedPicturesDecodeOnWorkers) {
     TempFolder dir;
     for (int k = 0; k < 8; ++k) dir.write("p" + std::to_string(k) + ".png", makePng(40 + k, 30));
-    auto damaged = makePng(64, 32);
-    damaged[damaged.size() / 2] ^= 0xFF;
-    dir.write("damaged.png", damaged);
+    dir.write("damaged.png", damaged(makePng(64, 32)));
     PngFolderImageSource lazy(dir.str(), PngFolderImageSource::Decode::OnFirstUse);
     PngFolderImageSource at_once(dir.str());
-    coretest::LogRecord log;
-    setLogSink(&log);
     {
         DecodePool pool(3);
-        Backends b;
-        b.images = &lazy;
-        b.decoder = &pool;
-        Engine e(Size{1024, 768}, std::move(b));
-        EngineScope scope(e);
+        PictureRig rig(lazy, &pool);
         std::vector<std::unique_ptr<Sprite>> sprites;
         for (int k = 0; k < 8; ++k)
             sprites.push_back(Sprite::create("p" + std::to_string(k) + ".png"));
@@ -343,10 +314,10 @@ TEST(DecodeAhead, NamedPicturesDecodeOnWorkers) {
         }
         auto bad = Sprite::create("damaged.png");
         EXPECT_EQ(bad->contentSize(), (Size{64, 32}));
-        EXPECT_EQ(log.count("damaged.png"), 0);
+        EXPECT_EQ(rig.log.count("damaged.png"), 0);
         EXPECT_EQ(bad->texture()->pixels(), nullptr);
         EXPECT_EQ(bad->texture()->pixels(), nullptr);
-        EXPECT_EQ(log.count("damaged.png"), 1);
+        EXPECT_EQ(rig.log.count("damaged.png"), 1);
 
         // As a drawing host does once uploaded; then the screen leaves.
         const Texture* t = sprites[1]->texture();
@@ -363,7 +334,6 @@ TEST(DecodeAhead, NamedPicturesDecodeOnWorkers) {
         for (int n = 0; n < 40; ++n)
             sprites.push_back(Sprite::create("p" + std::to_string(n % 8) + ".png"));
     }
-    setLogSink(nullptr);
 }
 
 // Decoded pictures nobody names go, least recently used first, once more
@@ -373,13 +343,9 @@ TEST(DecodeAhead, BudgetLetsTheLeastRecentlyUsedUnnamedGo) {
     for (const char* n : {"a.png", "b.png", "c.png", "d.png"}) dir.write(n, makePng(40, 30));
     PngFolderImageSource lazy(dir.str(), PngFolderImageSource::Decode::OnFirstUse);
     DecodePool pool(2);
-    Backends b;
-    b.images = &lazy;
-    b.decoder = &pool;
-    Engine e(Size{1024, 768}, std::move(b));
-    EngineScope scope(e);
+    PictureRig rig(lazy, &pool);
     constexpr std::size_t kOne = 40 * 30 * 4;
-    TextureCache& cache = e.textures();
+    TextureCache& cache = rig.engine.textures();
     cache.setBudget(2 * kOne);
     const Texture* a = cache.get("a.png");
     const Texture* bb = cache.get("b.png");
