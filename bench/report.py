@@ -158,6 +158,14 @@ def main():
 
     # 2 memory, measured in the drawing host
     if memory:
+        # A run whose clicks were lost (an X error in xdotool) stays on the
+        # menu and holds far less; it is named and left out, with its pair.
+        mid = statistics.median(r["peak_kb"] for r in memory["ours"])
+        kept = [k for k, r in enumerate(memory["ours"]) if r["peak_kb"] >= 0.9 * mid]
+        lost = [memory["ours"][k]["peak_kb"] * 1024 for k in range(len(memory["ours"]))
+                if k not in kept]
+        memory = {"files": memory["files"], "ours": [memory["ours"][k] for k in kept],
+                  "raw": [memory["raw"][k] for k in kept]}
         ours = [r["peak_kb"] * 1024 for r in memory["ours"]]
         raw = [r["peak_kb"] * 1024 for r in memory["raw"]]
         ra = statistics.median(ours) / statistics.median(raw)
@@ -166,7 +174,9 @@ def main():
         t.row(2, f"memory: peak resident of hog play (software renderer) from launch through the "
                  f"menu and the selection to 12 s on Level_1, against a raw SDL program holding the "
                  f"same {n} pictures (Level_1's and its overlays') as textures; ratio per pair in "
-                 f"brackets", cell(ours, mb), cell(raw, mb),
+                 f"brackets" + (f" ({len(lost)} run(s) left out, which never reached the level: "
+                                + ", ".join(mb(x) for x in lost) + ")" if lost else ""),
+              cell(ours, mb), cell(raw, mb),
               f"{ra:.2f} [{min(pairs):.2f} – {max(pairs):.2f}]", "≤ 1.2", max(pairs) <= 1.2)
         oa = [r["anon_peak_kb"] * 1024 for r in memory["ours"]]
         ba = [r["anon_peak_kb"] * 1024 for r in memory["raw"]]
@@ -274,7 +284,8 @@ def main():
         t.row(6, "simulation: the same trace from every run (plain, draw list, SDL drawing)",
               f"{len(hashes)} distinct trace hash(es): {', '.join(sorted(hashes))}", "", "", "one",
               len(hashes) == 1)
-    pair(6, "load: Level_1 built cold, to its first draw list (headless: sizes from the headers)",
+    pair(6, "load: Level_1 built cold on a bare engine, every picture decoded as it is named, to "
+            "its first draw list",
          "load/ours/cold", "load/base/decode", None)
     if "load/ours/warm" in g:
         t.row(6, "load: Level_1 built warm (pictures cached)", cell(g["load/ours/warm"]),
