@@ -6,6 +6,7 @@
 #include "app/entry.h"
 #include "platform/engine.h"
 #include "platform/parse.h"
+#include "platform/store_file.h"
 #include "platform/utf8.h"
 
 namespace hog {
@@ -19,6 +20,13 @@ std::unique_ptr<plat::App> startApp() {
         app->onLaunch();
     }
     return app;
+}
+
+std::unique_ptr<plat::StoreFile> gameStoreFile(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto file = std::make_unique<plat::FileStore>(path);
+    file->setKeysFirst(progressKeys());
+    return file;
 }
 
 std::string defaultAssetDir() {

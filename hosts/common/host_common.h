@@ -7,6 +7,7 @@
 
 #include "platform/engine.h"
 #include "platform/geometry.h"
+#include "platform/store.h"
 
 namespace hog {
 
@@ -14,6 +15,10 @@ namespace hog {
 // context-attributes handler and the launch handler, in the app's order.
 // The caller owns the app object and ends it before its engine.
 std::unique_ptr<plat::App> startApp();
+
+// The game's store file at `path`, its progress keys the first a salvage
+// keeps; null for an empty path (the store then lives in memory only).
+std::unique_ptr<plat::StoreFile> gameStoreFile(const std::string& path);
 
 // An "assets" folder beside the executable, else the build tree's pack.
 std::string defaultAssetDir();

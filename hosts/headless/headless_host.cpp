@@ -5,12 +5,10 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "app/entry.h"
 #include "app/screen_classes.h"
 #include "hosts/common/host_common.h"
 #include "platform/menu.h"
 #include "platform/particles.h"
-#include "platform/store_file.h"
 
 namespace hog {
 
@@ -29,11 +27,7 @@ struct HeadlessHost::Impl {
         b.audio = &audio;
         b.ads = &ads;
         b.asset_folder = options.assets;
-        if (!options.store_file.empty()) {
-            auto file = std::make_unique<plat::FileStore>(options.store_file);
-            file->setKeysFirst(progressKeys());
-            b.store_file = std::move(file);
-        }
+        b.store_file = gameStoreFile(options.store_file);
         engine = std::make_unique<plat::Engine>(options.size, std::move(b));
         scope = std::make_unique<plat::EngineScope>(*engine);
         engine->director().setHostHasView(options.host_has_view);

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/entry.h"
 #include "hosts/common/host_common.h"
 #include "platform/log.h"
-#include "platform/store_file.h"
 
 namespace hog {
 
@@ -37,11 +35,7 @@ SdlGame::SdlGame(Options options)
     b.audio = options_.audio;
     b.ads = &ads_;
     b.asset_folder = options_.assets;
-    if (!options_.store_file.empty()) {
-        auto file = std::make_unique<plat::FileStore>(options_.store_file);
-        file->setKeysFirst(progressKeys());
-        b.store_file = std::move(file);
-    }
+    b.store_file = gameStoreFile(options_.store_file);
     engine_ = std::make_unique<plat::Engine>(options_.size, std::move(b));
     engine_->setObserver(&scene_log_);
     scope_ = std::make_unique<plat::EngineScope>(*engine_);
