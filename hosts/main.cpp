@@ -14,7 +14,6 @@
 
 #include "hosts/common/command_line.h"
 #include "hosts/headless/sim.h"
-#include "platform/read_file.h"
 
 namespace {
 
@@ -44,27 +43,6 @@ int runInWindowHost(const std::string& host, const std::string& command,
     std::cerr << "hog " << command << ": cannot start " << host << " (" << std::strerror(errno)
               << ")\n";
     return 1;
-}
-
-// Whether a `hog sim` run needs the window host's renderer: its script takes
-// a screenshot. A script that cannot be read or parsed is left to `hog sim`
-// here, which refuses it in its own words.
-bool simNeedsRenderer(const std::vector<std::string>& args) {
-    hog::SimOptions options;
-    std::string error;
-    if (!hog::parseSimOptions(args, options, error) || !options.print.empty() ||
-        options.script_file.empty())
-        return false;
-    std::string text;
-    if (!plat::readRegularFile(options.script_file, hog::kMaxScriptBytes, text, error))
-        return false;
-    std::vector<hog::ScriptLine> script;
-    hog::ScriptError script_error;
-    if (!hog::parseScript(text, script, script_error)) return false;
-    for (const auto& line : script) {
-        if (line.kind == hog::ScriptLine::Kind::Shot) return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -115,6 +93,9 @@ int main(int argc, char** argv) {
         }
         return runInWindowHost(host, "play", rest);
     }
-    if (!host.empty() && simNeedsRenderer(rest)) return runInWindowHost(host, "sim", rest);
-    return hog::runSim(rest, std::cout, std::cerr);
+    // Read once here: only a script that takes screenshots needs the window host.
+    hog::SimRun run;
+    if (!hog::readSimRun(rest, run, std::cerr)) return 2;
+    if (!host.empty() && hog::takesShots(run)) return runInWindowHost(host, "sim", rest);
+    return hog::playSim(run, std::cout, std::cerr);
 }

@@ -192,32 +192,49 @@ struct StreamTrace : HeadlessHost::TraceSink {
 
 }  // namespace
 
-int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    SimOptions options;
+bool readSimRun(const std::vector<std::string>& args, SimRun& run, std::ostream& err) {
+    SimOptions& options = run.options;
     std::string error;
     if (!parseSimOptions(args, options, error)) {
         err << "hog sim: " << error << '\n';
-        return 2;
+        return false;
     }
+    if (!options.print.empty() || options.script_file.empty()) return true;
+    // A folder or a FIFO is refused, not read as an empty script or waited on.
+    std::string text, read_error;
+    if (!plat::readRegularFile(options.script_file, kMaxScriptBytes, text, read_error)) {
+        err << "hog sim: cannot read script '" << shownPath(options.script_file)
+            << "': " << read_error << '\n';
+        return false;
+    }
+    ScriptError se;
+    if (!parseScript(text, run.script, se) || !checkScriptPoints(run.script, options.size, se)) {
+        err << "hog sim: " << shownPath(options.script_file) << ":" << se.line << ": " << se.message
+            << '\n';
+        return false;
+    }
+    return true;
+}
+
+bool takesShots(const SimRun& run) {
+    for (const ScriptLine& line : run.script) {
+        if (line.kind == ScriptLine::Kind::Shot) return true;
+    }
+    return false;
+}
+
+int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    SimRun run;
+    if (!readSimRun(args, run, err)) return 2;
+    return playSim(run, out, err);
+}
+
+int playSim(const SimRun& run, std::ostream& out, std::ostream& err) {
+    const SimOptions& options = run.options;
+    const std::vector<ScriptLine>& script = run.script;
     if (!options.print.empty()) {
         out << options.print;
         return 0;
-    }
-    std::vector<ScriptLine> script;
-    if (!options.script_file.empty()) {
-        // A folder or a FIFO is refused, not read as an empty script or waited on.
-        std::string text, read_error;
-        if (!plat::readRegularFile(options.script_file, kMaxScriptBytes, text, read_error)) {
-            err << "hog sim: cannot read script '" << shownPath(options.script_file)
-                << "': " << read_error << '\n';
-            return 2;
-        }
-        ScriptError se;
-        if (!parseScript(text, script, se) || !checkScriptPoints(script, options.size, se)) {
-            err << "hog sim: " << shownPath(options.script_file) << ":" << se.line << ": "
-                << se.message << '\n';
-            return 2;
-        }
     }
     HeadlessHost::Options host_options;
     host_options.size = options.size;

@@ -61,6 +61,20 @@ using ShotHook =
     std::function<bool(HeadlessHost& host, const std::string& file, std::string& error)>;
 void setShotHook(ShotHook hook);
 
+// What one run plays: its options and its script, read and checked once.
+struct SimRun {
+    SimOptions options;
+    std::vector<ScriptLine> script;
+};
+// Reads the arguments after "sim" and the script they name; false, with the
+// one line that says what is wrong written to `err`, when they are refused.
+bool readSimRun(const std::vector<std::string>& args, SimRun& run, std::ostream& err);
+// Whether the run's script takes a screenshot, which needs a host that draws.
+bool takesShots(const SimRun& run);
+// Prints the help or version asked for, or plays the run; returns the exit
+// status (0 done, 1 a screenshot failed).
+int playSim(const SimRun& run, std::ostream& out, std::ostream& err);
+
 // Runs `hog sim` with the arguments after "sim"; returns the exit status
 // (0 done, 2 bad options or script).
 int runSim(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
