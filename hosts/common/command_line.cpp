@@ -62,6 +62,23 @@ Parsed parseArgs(CLI::App& app, const std::vector<std::string>& args, std::strin
     }
 }
 
+bool readOptions(CLI::App& app, const std::vector<std::string>& args, std::string& print,
+                 std::string& error) {
+    std::string text;
+    switch (parseArgs(app, args, text)) {
+        case Parsed::Refused:
+            error = text;
+            return false;
+        case Parsed::Help:
+        case Parsed::Version:
+            print = text;
+            return true;
+        case Parsed::Run:
+            break;
+    }
+    return true;
+}
+
 CLI::Validator nonEmptyCheck() {
     return CLI::Validator(
         [](std::string& value) -> std::string {

@@ -22,6 +22,11 @@ enum class Parsed { Run, Help, Version, Refused };
 // and Version `text` is what to print; for Refused the one line that says
 // what is wrong, without the command's name.
 Parsed parseArgs(CLI::App& app, const std::vector<std::string>& args, std::string& text);
+// The same for a command's own options: false with `error` for a refusal,
+// else true, with `print` set when the command is to print it instead of
+// running (--help, --version).
+bool readOptions(CLI::App& app, const std::vector<std::string>& args, std::string& print,
+                 std::string& error);
 
 CLI::Validator nonEmptyCheck();
 

@@ -162,18 +162,8 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
                 return "'" + shown(value) + "' is not a screen class (" + classes + ")";
             },
             "", ""));
-    std::string text;
-    switch (parseArgs(app, args, text)) {
-        case Parsed::Refused:
-            error = text;
-            return false;
-        case Parsed::Help:
-        case Parsed::Version:
-            out.print = text;
-            return true;
-        case Parsed::Run:
-            break;
-    }
+    if (!readOptions(app, args, out.print, error)) return false;
+    if (!out.print.empty()) return true;
     double seconds = 0;
     if (!until.empty() && plat::parseNumber(until, seconds)) out.until = seconds;
     parseSize(size, out.size);

@@ -33,18 +33,8 @@ bool parsePlayOptions(const std::vector<std::string>& args, PlayOptions& out, st
         "  HOG_PLAY_FPS=1              log frames a second and time per frame\n"
         "Without a display, run it under `xvfb-run -a hog play`, or replay a session\n"
         "with `hog sim`.");
-    std::string text;
-    switch (parseArgs(app, args, text)) {
-        case Parsed::Refused:
-            error = text;
-            return false;
-        case Parsed::Help:
-        case Parsed::Version:
-            out.print = text;
-            return true;
-        case Parsed::Run:
-            break;
-    }
+    if (!readOptions(app, args, out.print, error)) return false;
+    if (!out.print.empty()) return true;
     out.size_given = size_option->count() > 0;
     parseSize(size, out.size);
     if (out.fullscreen && out.size_given) {
