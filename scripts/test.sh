@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the dev build, then the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then short fuzz runs
+# and the formatting check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
