@@ -144,8 +144,7 @@ const Image* Texture::pixels() const {
     const bool loaded = job ? job->take(*img) : source_->load(name, *img);
     // Another size than the header's would not match the hit boxes given out.
     if (loaded && img->width == width && img->height == height &&
-        img->rgba.size() ==
-            static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        img->rgba.size() == pixelBytes()) {
         opaque_ = img->opaque;
         image = std::move(img);
         if (cache_ && !job) cache_->keepWithinBudget(this);
@@ -233,9 +232,7 @@ std::size_t TextureCache::decodedCount() const {
 std::size_t TextureCache::decodedBytes() const {
     std::size_t bytes = 0;
     for (const auto& [name, tex] : textures_)
-        if (tex->holdsPixels())
-            bytes +=
-                static_cast<std::size_t>(tex->width) * static_cast<std::size_t>(tex->height) * 4;
+        if (tex->holdsPixels()) bytes += tex->pixelBytes();
     return bytes;
 }
 
@@ -256,8 +253,7 @@ void TextureCache::keepWithinBudget(const Texture* keep) {
         }
         if (!oldest) return;
         oldest->releasePixels();
-        held -=
-            static_cast<std::size_t>(oldest->width) * static_cast<std::size_t>(oldest->height) * 4;
+        held -= oldest->pixelBytes();
     }
 }
 

@@ -91,6 +91,10 @@ struct Texture {
     std::uint32_t id = 0;  // stable per name within one engine
     // Set here for pictures made in memory; the cache's decoded copy otherwise.
     mutable std::shared_ptr<const Image> image;
+    // What its decoded pixels take, RGBA at the header's size.
+    std::size_t pixelBytes() const {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    }
 
     // Decodes on first call when only the size was read, or waits for the
     // worker that decodes it. Null when there are no pixels: a file whose
