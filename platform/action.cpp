@@ -155,8 +155,8 @@ struct ActionOps {
             n->setOpacity(static_cast<std::uint8_t>(std::clamp(o, 0.0f, 255.0f)));
         } else if constexpr (K == Kind::RotateTo) {
             // Straight from the start angle to the target: a node already at
-            // the target turns nothing, which the title's repeated swing
-            // relies on.
+            // the target turns nothing, which a repeated swing between two
+            // angles relies on.
             n->setRotation(lerp(a.from_.x, s.to.x, t));
         }
     }

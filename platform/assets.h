@@ -166,7 +166,6 @@ public:
     // Decoded pictures nobody names go, least recently used first, while more
     // than this is held. Pictures in use are never let go.
     void setBudget(std::size_t bytes);
-    std::size_t budget() const { return budget_; }
     // A few screens' worth of pictures nobody names, for screens built again.
     static constexpr std::size_t kDefaultBudget = 16u << 20;
 
