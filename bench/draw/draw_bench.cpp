@@ -238,8 +238,61 @@ void rawColdSdl(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(names.size());
 }
 
+// A full-screen picture of straight alpha at alpha 128 (a cross-fade's
+// incoming scene) over an opaque one, into an XRGB surface as a window's;
+// argument 1 blends it with our loop, 0 leaves it to SDL's.
+void modulatedPicture(benchmark::State& state) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    auto picture = [](bool opaque) {
+        auto img = std::make_shared<plat::Image>();
+        img->width = kW;
+        img->height = kH;
+        img->opaque = opaque;
+        std::mt19937 rng(opaque ? 1 : 2);
+        img->rgba.resize(static_cast<std::size_t>(kW) * kH * 4);
+        for (std::size_t i = 0; i < img->rgba.size(); ++i)
+            img->rgba[i] = opaque && i % 4 == 3 ? 255 : static_cast<std::uint8_t>(rng());
+        plat::Texture t;
+        t.name = opaque ? "under" : "over";
+        t.width = kW;
+        t.height = kH;
+        t.ok = true;
+        t.id = opaque ? 1 : 2;
+        t.image = std::move(img);
+        return t;
+    };
+    const plat::Texture under = picture(true), over = picture(false);
+    auto command = [](const plat::Texture& t, float alpha) {
+        plat::DrawCommand c;
+        c.texture = &t;
+        c.src_w = c.width = kW;
+        c.src_h = c.height = kH;
+        c.alpha = alpha;
+        return c;
+    };
+    {
+        hog::SdlRenderer renderer(sdl, nullptr);
+        if (state.range(0)) renderer.blendInto(surface);
+        plat::DrawList list;
+        list.screen = {kW, kH};
+        list.commands = {command(under, 1), command(over, 128.0f / 255)};
+        for (auto _ : state) {
+            renderer.draw(list);
+            SDL_RenderFlush(sdl);
+        }
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
+BENCHMARK(modulatedPicture)
+    ->Name("draw/picture_at_alpha_128")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(coldSdl)->Name("load/ours/cold_sdl")->Unit(benchmark::kMillisecond);
 BENCHMARK(rawColdSdl)->Name("load/base/decode_upload")->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "hosts/sdl/ttf_fonts.h"
 #include "platform/assets.h"
@@ -56,7 +61,11 @@ QuadPlacement placeQuad(const plat::Affine& t, float w, float h, float screen_h)
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, TtfFonts* fonts)
-    : renderer_(renderer), fonts_(fonts) {}
+    : renderer_(renderer), fonts_(fonts) {
+    SDL_RendererInfo info;
+    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && info.name &&
+                std::string_view(info.name) == "software";
+}
 
 SdlRenderer::~SdlRenderer() {
     dropTextures();
@@ -85,7 +94,10 @@ const SdlRenderer::ImageTexture& SdlRenderer::imageTexture(const plat::Texture& 
     if (img && img->width > 0 && img->height > 0 &&
         img->rgba.size() >= static_cast<std::size_t>(img->width) * img->height * 4) {
         opaque = img->opaque;
-        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+        // Streaming with the software renderer: locking one there gives its
+        // pixels in place, for blendModulated.
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                 img->width, img->height);
         if (tex && SDL_UpdateTexture(tex, nullptr, img->rgba.data(), img->width * 4) != 0) {
             SDL_DestroyTexture(tex);
@@ -99,7 +111,8 @@ const SdlRenderer::ImageTexture& SdlRenderer::imageTexture(const plat::Texture& 
                               t.name.c_str(), SDL_GetError());
     }
     // A failed texture is remembered too, so it logs once.
-    return images_.emplace(t.id, ImageTexture{tex, draws_, t.cached() ? &t : nullptr, opaque})
+    return images_
+        .emplace(t.id, ImageTexture{tex, draws_, t.cached() ? &t : nullptr, opaque, software_})
         .first->second;
 }
 
@@ -170,7 +183,7 @@ void SdlRenderer::draw(const plat::DrawList& list) {
 
 void SdlRenderer::copy(SDL_Texture* tex, const SDL_Rect& src, int tex_w, int tex_h,
                        const plat::Affine& t, float w, float h, float screen_h,
-                       const plat::DrawCommand& c, bool opaque) {
+                       const plat::DrawCommand& c, bool opaque, bool readable) {
     const QuadPlacement p = placeQuad(t, w, h, screen_h);
     if (p.empty) return;
     const Uint8 alpha = alphaByte(c.alpha);
@@ -182,6 +195,10 @@ void SdlRenderer::copy(SDL_Texture* tex, const SDL_Rect& src, int tex_w, int tex
     SDL_SetTextureBlendMode(tex, c.additive  ? SDL_BLENDMODE_ADD
                                  : copy_only ? SDL_BLENDMODE_NONE
                                              : SDL_BLENDMODE_BLEND);
+    const bool modulated = alpha != 255 || c.color.r != 255 || c.color.g != 255 || c.color.b != 255;
+    if (readable && modulated && !c.additive && !p.sheared && p.angle == 0 &&
+        p.flip == SDL_FLIP_NONE && blendModulated(tex, src, p.dst, c.color, alpha))
+        return;
     if (!p.sheared) {
         SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(tex, alpha);
@@ -207,6 +224,161 @@ void SdlRenderer::copy(SDL_Texture* tex, const SDL_Rect& src, int tex_w, int tex
                                  vertex(0, 0, u0, v1)};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, tex, verts, 4, indices, 6);
+}
+
+namespace {
+
+// Where a 32-bit format keeps its 8-bit channels; alpha -1 when it has none.
+struct Channels {
+    int r, g, b, a;
+};
+
+// x / 255 for any x up to 255 * 255, without a division.
+inline unsigned div255(unsigned x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+bool channelsOf(const SDL_PixelFormat* f, Channels& out) {
+    if (f->BytesPerPixel != 4 || f->Rloss || f->Gloss || f->Bloss) return false;
+    if (f->Amask && f->Aloss) return false;
+    out = {f->Rshift, f->Gshift, f->Bshift, f->Amask ? f->Ashift : -1};
+    return true;
+}
+
+struct Mods {
+    unsigned r, g, b, a;
+};
+
+// One row of RGBA32 pixels (red in the lowest byte on either byte order)
+// onto pixels with channels at these shifts; alpha -1: none, left 0.
+template <int R, int G, int B, int A>
+void blendPixels(const Uint8* __restrict s, Uint32* __restrict o, int n, Mods m) {
+    for (int x = 0; x < n; ++x, s += 4) {
+        // At alpha 255 SDL's premultiplying step gives the same values, so
+        // it is taken for every pixel.
+        const unsigned a = div255(s[3] * m.a), keep = 255 - a;
+        const unsigned r = div255(div255(s[0] * m.r) * a), g = div255(div255(s[1] * m.g) * a),
+                       b = div255(div255(s[2] * m.b) * a);
+        const Uint32 d = o[x];
+        Uint32 v = (r + div255(keep * ((d >> R) & 0xff))) << R |
+                   (g + div255(keep * ((d >> G) & 0xff))) << G |
+                   (b + div255(keep * ((d >> B) & 0xff))) << B;
+        if constexpr (A >= 0) v |= (a + div255(keep * ((d >> A) & 0xff))) << A;
+        o[x] = v;
+    }
+}
+
+#ifdef __SSE2__
+// The same arithmetic on two pixels' channels as 16-bit lanes: every
+// product fits, and so does div255's sum.
+inline __m128i div255x8(__m128i x) {
+    const __m128i one = _mm_set1_epi16(1);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+}
+
+template <int R, int G, int B, int A>
+__m128i blendTwo(__m128i s, __m128i d, __m128i mods) {
+    const __m128i t = div255x8(_mm_mullo_epi16(s, mods));
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(t, 0xff), 0xff);
+    const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i v255 = _mm_set1_epi16(255);
+    // Colour premultiplied; alpha times 255 over 255, itself.
+    __m128i p = div255x8(_mm_mullo_epi16(
+        t, _mm_or_si128(_mm_andnot_si128(alpha_lanes, a), _mm_and_si128(alpha_lanes, v255))));
+    // Into the surface's channel order (lanes by byte position).
+    if constexpr (R == 16) p = _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xc6), 0xc6);
+    __m128i v = _mm_add_epi16(p, div255x8(_mm_mullo_epi16(_mm_sub_epi16(v255, a), d)));
+    if constexpr (A < 0) v = _mm_andnot_si128(alpha_lanes, v);
+    return v;
+}
+#endif
+
+// One row of RGBA32 pixels (red in the lowest byte on either byte order)
+// onto pixels with channels at these shifts; alpha -1: none, left 0.
+template <int R, int G, int B, int A>
+void blendRow(const Uint8* __restrict s, Uint32* __restrict o, int n, Mods m) {
+    int x = 0;
+#if defined(__SSE2__) && SDL_BYTEORDER == SDL_LIL_ENDIAN
+    const __m128i mods =
+        _mm_set_epi16(static_cast<short>(m.a), static_cast<short>(m.b), static_cast<short>(m.g),
+                      static_cast<short>(m.r), static_cast<short>(m.a), static_cast<short>(m.b),
+                      static_cast<short>(m.g), static_cast<short>(m.r));
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= n; x += 4) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x * 4));
+        const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o + x));
+        const __m128i lo =
+            blendTwo<R, G, B, A>(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero), mods);
+        const __m128i hi =
+            blendTwo<R, G, B, A>(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero), mods);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    blendPixels<R, G, B, A>(s + x * 4, o + x, n - x, m);
+}
+
+}  // namespace
+
+// SDL's software renderer, for a picture with colour or alpha modulation,
+// takes its generic per-pixel blitter. This is that blitter's arithmetic
+// (straight alpha, each step divided by 255 and truncated), for unscaled
+// pictures onto the renderer's own surface; the rest goes to SDL.
+bool SdlRenderer::blendModulated(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst,
+                                 const plat::Color3& color, Uint8 alpha) {
+    if (!software_ || SDL_GetRenderTarget(renderer_) || SDL_RenderIsClipEnabled(renderer_))
+        return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    if (sx != 1 || sy != 1) return false;
+    SDL_Surface* surface = target_;
+    if (!surface) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+    Uint32 format = 0;
+    int access = 0;
+    if (!surface || SDL_MUSTLOCK(surface) ||
+        SDL_QueryTexture(tex, &format, &access, nullptr, nullptr) != 0 ||
+        format != SDL_PIXELFORMAT_RGBA32 || access != SDL_TEXTUREACCESS_STREAMING)
+        return false;
+    Channels out;
+    if (!channelsOf(surface->format, out)) return false;
+    // SDL truncates the destination to whole pixels; only the unscaled
+    // blit is ours.
+    SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+               static_cast<int>(dst.h)};
+    if (d.w != src.w || d.h != src.h) return false;
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    d.x += viewport.x;
+    d.y += viewport.y;
+    // SDL clips to the viewport on the surface, then moves the source along.
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    SDL_Rect clip;
+    if (!SDL_IntersectRect(&viewport, &whole, &clip)) return true;
+    SDL_Rect shown;
+    if (!SDL_IntersectRect(&d, &clip, &shown)) return true;
+    const int src_x = src.x + (shown.x - d.x), src_y = src.y + (shown.y - d.y);
+    const Mods m{color.r, color.g, color.b, alpha};
+    auto row = blendRow<16, 8, 0, -1>;
+    if (out.r == 16 && out.g == 8 && out.b == 0 && out.a == 24)
+        row = blendRow<16, 8, 0, 24>;
+    else if (out.r == 0 && out.g == 8 && out.b == 16 && out.a == 24)
+        row = blendRow<0, 8, 16, 24>;
+    else if (!(out.r == 16 && out.g == 8 && out.b == 0 && out.a < 0))
+        return false;
+    SDL_RenderFlush(renderer_);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+    for (int y = 0; y < shown.h; ++y)
+        row(static_cast<const Uint8*>(pixels) + (src_y + y) * pitch + src_x * 4,
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                      (shown.y + y) * surface->pitch) +
+                shown.x,
+            shown.w, m);
+    SDL_UnlockTexture(tex);
+    return true;
 }
 
 namespace {
@@ -242,7 +414,7 @@ void SdlRenderer::drawImage(const plat::DrawCommand& c, float screen_h) {
     const ImageTexture& img = imageTexture(*c.texture);
     SDL_Texture* tex = img.texture;
     if (!tex) return;
-    copy(tex, src, tw, th, c.transform, c.width, c.height, screen_h, c, img.opaque);
+    copy(tex, src, tw, th, c.transform, c.width, c.height, screen_h, c, img.opaque, img.readable);
 }
 
 void SdlRenderer::drawText(const plat::DrawCommand& c, float screen_h) {
@@ -256,7 +428,7 @@ void SdlRenderer::drawText(const plat::DrawCommand& c, float screen_h) {
     centre.ty = (c.height - static_cast<float>(text->h)) / 2;
     const SDL_Rect src{0, 0, text->w, text->h};
     copy(text->texture, src, text->w, text->h, centre.then(c.transform),
-         static_cast<float>(text->w), static_cast<float>(text->h), screen_h, c, false);
+         static_cast<float>(text->w), static_cast<float>(text->h), screen_h, c, false, false);
 }
 
 void SdlRenderer::drawFill(const plat::DrawCommand& c, float screen_h) {

@@ -45,6 +45,11 @@ public:
     void draw(const plat::DrawList& list);
     // Forgets every texture (the renderer lost them, as Android does).
     void dropTextures();
+    // For a software renderer made with SDL_CreateSoftwareRenderer: the
+    // surface it draws on (a window's is found on its own). Pictures drawn
+    // with colour or alpha modulation are then blended into it here: SDL's
+    // own loop for those is several times slower, with the same arithmetic.
+    void blendInto(SDL_Surface* target) { target_ = target; }
     std::size_t textureCount() const { return images_.size() + texts_.size(); }
     // Draws a picture made in memory (which no cache counts users of) may go
     // undrawn before its texture is let go: about half a minute at 60 Hz.
@@ -61,6 +66,7 @@ private:
         // The cache's record, which outlives the nodes naming it; else null.
         const plat::Texture* cached = nullptr;
         bool opaque = false;
+        bool readable = false;  // streaming, so its pixels can be locked
     };
     const ImageTexture& imageTexture(const plat::Texture& t);
     void dropUnusedImages();
@@ -69,10 +75,15 @@ private:
     void drawText(const plat::DrawCommand& c, float screen_h);
     void drawFill(const plat::DrawCommand& c, float screen_h);
     void copy(SDL_Texture* tex, const SDL_Rect& src, int tex_w, int tex_h, const plat::Affine& t,
-              float w, float h, float screen_h, const plat::DrawCommand& c, bool opaque);
+              float w, float h, float screen_h, const plat::DrawCommand& c, bool opaque,
+              bool readable);
 
+    bool blendModulated(SDL_Texture* tex, const SDL_Rect& src, const SDL_FRect& dst,
+                        const plat::Color3& color, Uint8 alpha);
     SDL_Renderer* renderer_;
     TtfFonts* fonts_;
+    bool software_ = false;
+    SDL_Surface* target_ = nullptr;
     std::unordered_map<std::uint32_t, ImageTexture> images_;
     std::uint64_t draws_ = 0;
     plat::Size screen_;  // of the list being drawn

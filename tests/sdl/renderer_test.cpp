@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -488,6 +489,88 @@ TEST(SdlRenderer, OpaqueCopyGivesTheBlendedPixels) {
                 return px;
             };
             EXPECT_EQ(draw(copied), draw(blended));
+        }
+    }
+}
+
+// Pictures with colour and alpha modulation are blended by our own loop on
+// the software renderer's surface; SDL's own path must give the same bytes:
+// straight alpha of every value, modulation from none to full, pictures
+// clipped at each edge, scaled ones (left to SDL) among them, on the
+// formats a window's surface and our screenshots use.
+TEST(SdlRenderer, ModulatedPicturesGiveSdlsOwnPixels) {
+    constexpr int kSw = 64, kSh = 48;
+    std::uint32_t seed = 99;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto noise = [&](int w, int h) {
+        auto img = std::make_shared<plat::Image>();
+        img->width = w;
+        img->height = h;
+        for (int i = 0; i < w * h * 4; ++i) img->rgba.push_back(static_cast<std::uint8_t>(next()));
+        return img;
+    };
+    std::vector<plat::Texture> pictures;
+    pictures.push_back(texture(1, noise(kSw, kSh)));
+    pictures.push_back(texture(2, noise(23, 17)));
+    pictures.push_back(texture(3, noise(40, 9)));
+    auto backdrop = noise(kSw, kSh);
+    for (std::size_t i = 3; i < backdrop->rgba.size(); i += 4) backdrop->rgba[i] = 255;
+    backdrop->opaque = true;
+    pictures.push_back(texture(4, backdrop));
+
+    std::vector<plat::DrawList> lists;
+    for (int n = 0; n < 60; ++n) {
+        plat::DrawList l;
+        l.screen = {kSw, kSh};
+        l.commands.push_back(image(pictures[3], at(0, 0)));
+        for (int k = 0; k < 4; ++k) {
+            const plat::Texture& t = pictures[next() % 3];
+            const float x = static_cast<float>(static_cast<int>(next() % (kSw + 40)) - 20) +
+                            static_cast<float>(next() % 4) / 4;
+            const float y = static_cast<float>(static_cast<int>(next() % (kSh + 30)) - 15);
+            const float scale = next() % 4 == 0 ? 1.5f : 1;
+            plat::DrawCommand c = image(t, at(x, y, scale, 0, 0, scale));
+            const int kind = static_cast<int>(next() % 4);
+            c.alpha = kind == 0 ? 1 : static_cast<float>(next() % 256) / 255;
+            if (kind >= 2)
+                c.color = {static_cast<std::uint8_t>(next()), static_cast<std::uint8_t>(next()),
+                           static_cast<std::uint8_t>(next())};
+            l.commands.push_back(c);
+        }
+        lists.push_back(l);
+    }
+    for (Uint32 format :
+         {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA32}) {
+        auto draw = [&](bool ours) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSw, kSh, 32, format);
+            SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+            std::vector<std::vector<std::uint8_t>> frames;
+            {
+                hog::SdlRenderer renderer(r, nullptr);
+                if (ours) renderer.blendInto(s);
+                for (const plat::DrawList& l : lists) {
+                    renderer.draw(l);
+                    SDL_RenderPresent(r);
+                    const auto* p = static_cast<const std::uint8_t*>(s->pixels);
+                    frames.emplace_back(p, p + s->pitch * s->h);
+                }
+            }
+            SDL_DestroyRenderer(r);
+            SDL_FreeSurface(s);
+            return frames;
+        };
+        const auto want = draw(false), got = draw(true);
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            const auto at = std::mismatch(got[i].begin(), got[i].end(), want[i].begin());
+            if (at.first == got[i].end()) continue;
+            const auto byte = at.first - got[i].begin();
+            ADD_FAILURE() << SDL_GetPixelFormatName(format) << ", list " << i << ": pixel ("
+                          << byte % (kSw * 4) / 4 << ", " << byte / (kSw * 4) << ") byte "
+                          << byte % 4 << " is " << int{*at.first} << ", SDL gives "
+                          << int{*at.second};
         }
     }
 }
