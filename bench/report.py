@@ -152,6 +152,10 @@ def main():
             "not blended, on both sides)", "draw/ours/0", "draw/base/0", 1.10)
     pair(1, "drawing: 3 000 sprites (a frame; opaque background copied on both sides)",
          "draw/ours/3000", "draw/base/3000", 1.05)
+    pair(1, "drawing: a full-screen picture at alpha 128 over an opaque one into an XRGB surface "
+            "(a cross-fade's incoming scene); ours blends modulated pictures itself, baseline "
+            "leaves them to SDL's software renderer", "draw/picture_at_alpha_128/1",
+         "draw/picture_at_alpha_128/0", None)
     pair(1, "load: Level_1 built cold and drawn once by the SDL host (textures uploaded; pictures "
             "decoded on the workers); baseline decodes, uploads and copies each picture once",
          "load/ours/cold_sdl", "load/base/decode_upload", 1.2)
