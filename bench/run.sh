@@ -92,7 +92,9 @@ if [ $have_sdl = 1 ]; then
     python3 "$root/bench/session.py" "$build" "$display" "$res/memory.json" memory $((quick ? 1 : 5))
     if [ $quick = 0 ]; then
       echo "== hog play from launch to the second level (three minutes)"
-      python3 "$root/bench/session.py" "$build" "$display" "$res/tour.json" tour
+      # Vsync off: SDL's software renderer would wait out the display's
+      # interval inside the present, which the hook cannot tell from work.
+      SDL_RENDER_VSYNC=0 python3 "$root/bench/session.py" "$build" "$display" "$res/tour.json" tour
     fi
     unset SDL_RENDER_DRIVER
   fi
